@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on a fresh Debian 12 machine.
+# Only missing pieces are installed, so a second run costs nothing.
+set -euo pipefail
+
+need=()
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_file() { [ -e "$1" ]; }
+
+have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+have_file /usr/lib/wine/wine64 || need+=(wine64)
+dpkg -s libgnutls30 >/dev/null 2>&1 || need+=(libgnutls30)
+have_cmd Xvfb || need+=(xvfb)
+have_cmd xwd || need+=(x11-apps)
+have_cmd convert || need+=(imagemagick)
+have_cmd cmake || need+=(cmake)
+have_cmd make || need+=(make)
+have_cmd g++ || need+=(g++)
+have_cmd clang++ || need+=(clang)
+have_file /usr/src/googletest/CMakeLists.txt || need+=(googletest)
+have_cmd flock || need+=(util-linux)
+have_cmd node || need+=(nodejs)
+have_cmd npm || need+=(npm)
+have_cmd openssl || need+=(openssl)
+have_cmd python3 || need+=(python3)
+have_cmd socat || need+=(socat)
+
+if [ ${#need[@]} -gt 0 ]; then
+  echo "deps: installing ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q >/dev/null
+  apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+# Node test peers (SMPP server) live in tools/peers with a lock file.
+top=$(cd "$(dirname "$0")/.." && pwd)
+if [ -f "$top/tools/peers/package.json" ] && [ ! -d "$top/tools/peers/node_modules" ]; then
+  echo "deps: installing node test peers"
+  (cd "$top/tools/peers" && npm ci --no-audit --no-fund --loglevel=error >/dev/null 2>&1 || npm install --no-audit --no-fund --loglevel=error >/dev/null)
+fi
