@@ -2,16 +2,14 @@
 
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/msgbox.h"
+#include "app/gui_life.h"
 #include "app/startup.h"
 
 namespace tarvex {
 int ProgramMain(const char* commandLine) {
   if (!PrepareProcess()) return -1;
-  // The property sheet is not built yet: say where the configuration lives.
-  AppMessageBox(nullptr, "Configuration file: " + App().iniPath, MB_OK | MB_ICONINFORMATION);
+  int code = RunGuiLife();
   ReleaseProcess();
-  return 0;
+  return code;
 }
 }  // namespace tarvex
