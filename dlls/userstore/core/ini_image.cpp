@@ -9,18 +9,8 @@ bool IsSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x1a;
 }
 
-// Case folding of Windows-1252: ASCII and the Latin-1 letters.
-unsigned char Fold(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
-  }
-}
+// Names compare with ASCII letters folded only, as the system reader does.
+unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 std::string Folded(std::string_view s) {
   std::string r(s);
@@ -95,7 +85,7 @@ Image Image::Parse(std::string_view b) {
       if (close > 0) {
         img.sections_.emplace_back();
         cur = &img.sections_.back();
-        cur->name = std::string(line.substr(1, close - 1));
+        cur->name = std::string(Trim(line.substr(1, close - 1)));
         img.firstSection_.emplace(Folded(cur->name), img.sections_.size() - 1);
         continue;
       }
@@ -168,6 +158,7 @@ std::string Image::ListKeys(const Section& s, uint32_t len, uint32_t* count) con
     if (left <= 2) break;
     if (k.name.empty() && !k.hasValue) continue;
     if (!k.name.empty() && k.name[0] == ';') continue;  // comments
+    if (!k.hasValue) continue;                          // lines without "="
     std::string part = k.name.substr(0, left - 2);
     out.append(part);
     out.push_back('\0');
@@ -199,7 +190,7 @@ uint32_t Image::GetString(const char* section, const char* key, const char* def,
     const Section* s = FindSection(section);
     if (s) w = ListKeys(*s, size, &count);
     if (w.empty() || w[0] == '\0') {
-      w = CopyEntry(d, size);
+      w = CopyEntry(def ? def : "", size);  // here the default keeps its blanks
       count = (uint32_t)w.size();
     }
   }
