@@ -8,7 +8,7 @@ namespace tarvex {
 SC_HANDLE ServiceAccess::OpenManager(DWORD access) { return OpenSCManagerA(nullptr, nullptr, access); }
 
 SC_HANDLE ServiceAccess::OpenService(SC_HANDLE manager, const char* name, DWORD access) {
-  return OpenServiceA(manager, name, access);
+  return ::OpenServiceA(manager, name, access);
 }
 
 DWORD ServiceAccess::WindowsVersion() {
