@@ -58,12 +58,13 @@ class Sheet : public ::testing::Test {
 TEST_F(Sheet, ProgramPagesInOrderAndCancelWithoutChangesClosesAtOnce) {
   ASSERT_TRUE(Libs().mmsc.Bound()) << "MMSCCORE.DLL should be beside the program";
   Titles titles;
-  bool closed = DriveSheet(ProgramPages(), [&](HWND sheet) {
-    titles = TabTitles(sheet);
-    PressButton(sheet, PSBTN_CANCEL);
-  });
+  size_t ran = DriveSheetSteps(ProgramPages(), {[&](HWND sheet) {
+                                                  titles = TabTitles(sheet);
+                                                  PressButton(sheet, PSBTN_CANCEL);
+                                                },
+                                                [&](HWND) { ADD_FAILURE() << "the sheet should be closed"; }});
   EXPECT_EQ(titles, (Titles{"Service", "MMSC", "Debug"}));
-  EXPECT_TRUE(closed);
+  EXPECT_EQ(ran, 1u);
   EXPECT_TRUE(boxes.calls.empty());
 }
 
@@ -114,22 +115,25 @@ TEST_F(Sheet, OpensOnSecondPageUntilAConnectionExists) {
 }
 
 TEST_F(Sheet, CancelAfterAnEditAsksAndNoKeepsTheSheetOpen) {
-  bool stayedOpen = false;
-  bool closed = DriveSheet(ProgramPages(), [&](HWND sheet) {
-    HWND debug = ShowPage(sheet, DebugIndex(sheet));
-    Click(debug, IDC_DEBUG_GATEWAY);
-    EXPECT_TRUE(UnsavedChanges());
-    boxes.Answer(IDNO);
-    PressButton(sheet, PSBTN_CANCEL);
-    stayedOpen = CurrentPage(sheet) != nullptr;
-    boxes.Answer(IDCANCEL);
-    PressButton(sheet, PSBTN_CANCEL);
-    stayedOpen = stayedOpen && CurrentPage(sheet) != nullptr;
-    boxes.Answer(IDYES);
-    PressButton(sheet, PSBTN_CANCEL);
-  });
-  EXPECT_TRUE(stayedOpen);
-  EXPECT_TRUE(closed);
+  size_t ran = DriveSheetSteps(ProgramPages(), {
+                                                   [&](HWND sheet) {
+                                                     HWND debug = ShowPage(sheet, DebugIndex(sheet));
+                                                     Click(debug, IDC_DEBUG_GATEWAY);
+                                                     EXPECT_TRUE(UnsavedChanges());
+                                                     boxes.Answer(IDNO);
+                                                     PressButton(sheet, PSBTN_CANCEL);
+                                                   },
+                                                   [&](HWND sheet) {
+                                                     boxes.Answer(IDCANCEL);
+                                                     PressButton(sheet, PSBTN_CANCEL);
+                                                   },
+                                                   [&](HWND sheet) {
+                                                     boxes.Answer(IDYES);
+                                                     PressButton(sheet, PSBTN_CANCEL);
+                                                   },
+                                                   [&](HWND) { ADD_FAILURE() << "the sheet should be closed"; },
+                                               });
+  EXPECT_EQ(ran, 3u);
   ASSERT_EQ(boxes.calls.size(), 3u);
   EXPECT_EQ(boxes.calls[0].text, "Exit without saving configuration changes?");
   EXPECT_EQ(boxes.calls[0].caption, "Tarvex SMS/MMS Gateway v2012.11.30");
@@ -232,8 +236,9 @@ TEST_F(Sheet, SaveBeforeServiceOperation) {
     bool goOn = !c.goOn;
     DriveSheet(PageTable{before, after}, [&](HWND sheet) {
       if (c.refusingPageOpened) ShowPage(sheet, 0);
-      HWND debug = ShowPage(sheet, 1);
+      HWND debug = ShowPage(sheet, DebugIndex(sheet));
       Click(debug, IDC_DEBUG_GATEWAY);
+      EXPECT_TRUE(UnsavedChanges());
       boxes.Answer(c.answer);
       goOn = SaveBeforeServiceOperation(debug);
       SetUnsavedChanges(false);
