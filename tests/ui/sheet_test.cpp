@@ -68,6 +68,33 @@ TEST_F(Sheet, ProgramPagesInOrderAndCancelWithoutChangesClosesAtOnce) {
   EXPECT_TRUE(boxes.calls.empty());
 }
 
+TEST_F(Sheet, FrameHasMinimizeAndHelpOnlyWithTheDocument) {
+  for (bool help : {false, true}) {
+    App().helpAvailable = help;
+    bool minimizeBox = false, helpShown = !help;
+    std::string lastMenuItem;
+    UINT lastMenuId = 0;
+    DriveSheet(ProgramPages(), [&](HWND sheet) {
+      minimizeBox = (GetWindowLongA(sheet, GWL_STYLE) & WS_MINIMIZEBOX) != 0;
+      HMENU menu = GetSystemMenu(sheet, FALSE);
+      int n = GetMenuItemCount(menu);
+      char text[64] = {};
+      GetMenuStringA(menu, n - 1, text, sizeof text, MF_BYPOSITION);
+      lastMenuItem = text;
+      lastMenuId = GetMenuItemID(menu, n - 1);
+      HWND button = GetDlgItem(sheet, IDHELP);
+      helpShown = button && IsWindowVisible(button);
+      PressButton(sheet, PSBTN_CANCEL);
+    });
+    SCOPED_TRACE(help);
+    EXPECT_TRUE(minimizeBox);
+    EXPECT_EQ(lastMenuItem, "Minimize");
+    EXPECT_EQ(lastMenuId, UINT(SC_MINIMIZE));
+    EXPECT_EQ(helpShown, help);
+  }
+  App().helpAvailable = false;
+}
+
 TEST_F(Sheet, WithoutMmscLibraryItsPagesAreMissing) {
   Unbind(Libs().mmsc);
   Titles titles;
