@@ -100,9 +100,10 @@ TEST(ProgramSheet, ClosingWithAConnectionAndNoServiceOffersToStartIt) {
   HWND sheet = FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
   ASSERT_NE(sheet, nullptr);
   PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-  HWND box = FindProcessWindow(program.pid(), tarvex::kAppCaption, "#32770", kOpenMs);
-  // the sheet itself has the same caption: the question is the other window
-  for (int i = 0; i < 100 && box == sheet; ++i) {
+  // The sheet has the same caption and class: the question is the window
+  // that comes once the sheet has gone.
+  HWND box = nullptr;
+  for (int i = 0; i < 300 && (box == nullptr || box == sheet); ++i) {
     Sleep(50);
     box = FindProcessWindow(program.pid(), tarvex::kAppCaption, "#32770", 0);
   }
