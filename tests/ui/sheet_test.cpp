@@ -194,6 +194,27 @@ TEST_F(Sheet, DebugSwitchesAreRewrittenAsYesOrDeletedNeverNo) {
   EXPECT_TRUE(boxes.calls.empty()) << "cancel after apply has nothing to ask";
 }
 
+TEST_F(Sheet, AltLetterTogglesTheDebugSwitch) {
+  UINT after = BST_UNCHECKED;
+  bool flag = false;
+  HWND debug = nullptr;
+  DriveSheetSteps(ProgramPages(), {[&](HWND sheet) {
+                                     debug = ShowPage(sheet, DebugIndex(sheet));
+                                     HWND tab = PropSheet_GetTabControl(sheet);
+                                     SetFocus(tab);
+                                     // Alt+G as the keyboard delivers it, left to the sheet's own loop.
+                                     PostMessageA(tab, WM_SYSCHAR, 'g', 1 << 29);
+                                   },
+                                   [&](HWND sheet) {
+                                     after = IsDlgButtonChecked(debug, IDC_DEBUG_GATEWAY);
+                                     flag = UnsavedChanges();
+                                     SetUnsavedChanges(false);
+                                     PressButton(sheet, PSBTN_CANCEL);
+                                   }});
+  EXPECT_EQ(after, UINT(BST_CHECKED));
+  EXPECT_TRUE(flag);
+}
+
 TEST_F(Sheet, DebugViewButtonsFollowTheLogs) {
   std::string log = DebugLogDir() + "SMSDEBUG.LOG";
   DeleteFileA(log.c_str());
@@ -277,6 +298,25 @@ TEST_F(Sheet, SaveBeforeServiceOperation) {
     EXPECT_EQ(boxes.calls[0].text, "Save configuration changes?");
     EXPECT_EQ(boxes.calls[0].type & 0xFF, UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
     EXPECT_EQ(Missing(App().iniPath, "PELDOR", "Debug"), c.keyAfter);
+  }
+}
+
+TEST_F(Sheet, OkAppliesOpenedPagesAndClosesOnlyWhenAllAccept) {
+  const PageRow before[] = {{"Refuses", "DIALOG_DEBUG", RefusingPageProc, nullptr, nullptr}};
+  const PageRow after[] = {{"Debug", "DIALOG_DEBUG", DebugPageProc, nullptr, nullptr}};
+  for (bool openRefusingPage : {false, true}) {
+    SetUp();
+    size_t ran = DriveSheetSteps(PageTable{before, after}, {[&](HWND sheet) {
+                                                              if (openRefusingPage) ShowPage(sheet, 0);
+                                                              Click(ShowPage(sheet, DebugIndex(sheet)), IDC_DEBUG_MMSC);
+                                                              PressButton(sheet, PSBTN_OK);
+                                                            },
+                                                            [&](HWND) {}});
+    SCOPED_TRACE(openRefusingPage);
+    EXPECT_EQ(ran, openRefusingPage ? 3u : 1u) << "a refused apply keeps the sheet open";
+    if (!openRefusingPage) {
+      EXPECT_EQ(Missing(App().mmscIniPath, "MMSC", "Debug"), "Yes");
+    }
   }
 }
 
