@@ -35,7 +35,7 @@ ProgramRun RunProgram(const std::string& exe, const std::string& arguments, cons
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
   if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, env.empty() ? nullptr : env.data(),
-                      nullptr, &si, &pi))
+                      options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(), &si, &pi))
     return run;
   CloseHandle(pi.hThread);
   std::string caption = options.caption.empty() ? std::string(kAppCaption) : options.caption;

@@ -20,6 +20,7 @@ struct RunOptions {
   int fallback = IDOK;
   std::string caption;       // caption of the boxes; the program's own by default
   std::vector<std::pair<std::string, std::string>> environment;  // added to or replacing the current one
+  std::string workingDirectory;  // the caller's by default
   DWORD timeoutMs = 180000;
 };
 
