@@ -156,18 +156,23 @@ TEST_F(ServiceControl, NoOrCancelShowsTheRefusalAndLaunchesNothing) {
   }
 }
 
-TEST_F(ServiceControl, CommandLineModeNeverAsksNorLaunches) {
-  ASSERT_TRUE(test::Register(kServiceName, gatewayExe));
-  AsOrdinaryUser();
+// Every operation shows its refusal alone: no question, no elevated copy.
+void ExpectRefusalsOnly(Mode mode, const OrdinaryUser& user) {
   for (const Operation& op : Operations()) {
     SCOPED_TRACE(op.name);
     MessageBoxRecorder boxes;
-    op.run(Mode::CommandLine);
+    op.run(mode);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, op.refusal);
     EXPECT_EQ(boxes.calls[0].type, op.refusalFlags);
   }
   EXPECT_TRUE(user.launches.empty());
+}
+
+TEST_F(ServiceControl, CommandLineModeNeverAsksNorLaunches) {
+  ASSERT_TRUE(test::Register(kServiceName, gatewayExe));
+  AsOrdinaryUser();
+  ExpectRefusalsOnly(Mode::CommandLine, user);
   EXPECT_TRUE(test::QueryConfig(kServiceName).exists);
 }
 
@@ -175,14 +180,7 @@ TEST_F(ServiceControl, BeforeVistaNoElevationIsOffered) {
   ASSERT_TRUE(test::Register(kServiceName, gatewayExe));
   AsOrdinaryUser();
   user.version = kWindowsXp;
-  for (const Operation& op : Operations()) {
-    SCOPED_TRACE(op.name);
-    MessageBoxRecorder boxes;
-    op.run(Mode::Interactive);
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, op.refusal);
-  }
-  EXPECT_TRUE(user.launches.empty());
+  ExpectRefusalsOnly(Mode::Interactive, user);
 }
 
 TEST_F(ServiceControl, Windows9xIsRefusedOnInstall) {
