@@ -13,51 +13,49 @@ struct Case {
   CommandAction action;
 };
 
-class Switches : public testing::TestWithParam<Case> {};
+const Case kCases[] = {
+    Case{"", false, CommandAction::None},
+    Case{"C:\\data\\config.ini", false, CommandAction::None},
+    Case{"-QUIET", true, CommandAction::None},
+    Case{"/quiet", true, CommandAction::None},
+    Case{"/q", true, CommandAction::None},
+    Case{"-Q", true, CommandAction::None},
+    Case{"-INSTALLSMSSERVICE", false, CommandAction::InstallSmsService},
+    Case{"/installmmsservice", false, CommandAction::InstallMmsService},
+    Case{"-RemoveSmsService", false, CommandAction::RemoveSmsService},
+    Case{"/REMOVEMMSSERVICE", false, CommandAction::RemoveMmsService},
+    Case{"/STOPSMSSERVICE", false, CommandAction::StopSmsService},
+    Case{"-startsmsservice", false, CommandAction::StartSmsService},
+    Case{"/RESTARTSMSSERVICE", false, CommandAction::RestartSmsService},
+    Case{"-STOPMMSSERVICE", false, CommandAction::StopMmsService},
+    Case{"/STARTMMSSERVICE", false, CommandAction::StartMmsService},
+    Case{"/RESTARTMMSSERVICE", false, CommandAction::RestartMmsService},
+    Case{"-DELETEDATADIR", false, CommandAction::DeleteDataDir},
+    Case{"-INSTALLSERVICE", false, CommandAction::InstallServices},
+    Case{"/R", false, CommandAction::RemoveServices},
+    Case{"-removeservice", false, CommandAction::RemoveServices},
+    // install stands before stop in the switch table, wherever each stands in the text
+    Case{"/STOPSMSSERVICE /INSTALLSMSSERVICE", false, CommandAction::InstallSmsService},
+    // the quiet switch may stand after the action, in any case
+    Case{"-removesmsservice -q", true, CommandAction::RemoveSmsService},
+    Case{"-q -removesmsservice", true, CommandAction::RemoveSmsService},
+    // "/RESTARTSMSSERVICE" holds "/R" and "-..." texts of later rows only
+    Case{"/RESTARTSMSSERVICE /R", false, CommandAction::RestartSmsService},
+    // the short switches match inside longer text
+    Case{"C:\\x/Ident.txt", false, CommandAction::InstallServices},
+    Case{"report-run.log", false, CommandAction::RemoveServices},
+    Case{"/DELETEDATADIR /Q", true, CommandAction::DeleteDataDir},
+    // the data-directory switch stands before the short install switch
+    Case{"/I -DELETEDATADIR", false, CommandAction::DeleteDataDir},
+};
 
-TEST_P(Switches, QuietFlagAndFirstActionInTableOrder) {
-  const Case& c = GetParam();
-  tarvex::CommandRequest r = ParseCommandLine(c.arguments);
-  EXPECT_EQ(r.quiet, c.quiet) << c.arguments;
-  EXPECT_EQ(r.action, c.action) << c.arguments;
+TEST(Switches, QuietFlagAndFirstActionInTableOrder) {
+  for (const Case& c : kCases) {
+    tarvex::CommandRequest r = ParseCommandLine(c.arguments);
+    EXPECT_EQ(r.quiet, c.quiet) << c.arguments;
+    EXPECT_EQ(r.action, c.action) << c.arguments;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, Switches,
-    testing::Values(
-        Case{"", false, CommandAction::None},
-        Case{"C:\\data\\config.ini", false, CommandAction::None},
-        Case{"-QUIET", true, CommandAction::None},
-        Case{"/quiet", true, CommandAction::None},
-        Case{"/q", true, CommandAction::None},
-        Case{"-Q", true, CommandAction::None},
-        Case{"-INSTALLSMSSERVICE", false, CommandAction::InstallSmsService},
-        Case{"/installmmsservice", false, CommandAction::InstallMmsService},
-        Case{"-RemoveSmsService", false, CommandAction::RemoveSmsService},
-        Case{"/REMOVEMMSSERVICE", false, CommandAction::RemoveMmsService},
-        Case{"/STOPSMSSERVICE", false, CommandAction::StopSmsService},
-        Case{"-startsmsservice", false, CommandAction::StartSmsService},
-        Case{"/RESTARTSMSSERVICE", false, CommandAction::RestartSmsService},
-        Case{"-STOPMMSSERVICE", false, CommandAction::StopMmsService},
-        Case{"/STARTMMSSERVICE", false, CommandAction::StartMmsService},
-        Case{"/RESTARTMMSSERVICE", false, CommandAction::RestartMmsService},
-        Case{"-DELETEDATADIR", false, CommandAction::DeleteDataDir},
-        Case{"-INSTALLSERVICE", false, CommandAction::InstallServices},
-        Case{"/R", false, CommandAction::RemoveServices},
-        Case{"-removeservice", false, CommandAction::RemoveServices},
-        // order 2 comes before order 6, wherever each stands
-        Case{"/STOPSMSSERVICE /INSTALLSMSSERVICE", false, CommandAction::InstallSmsService},
-        // the quiet switch may stand after the action, in any case
-        Case{"-removesmsservice -q", true, CommandAction::RemoveSmsService},
-        Case{"-q -removesmsservice", true, CommandAction::RemoveSmsService},
-        // "/RESTARTSMSSERVICE" holds "/R" and "-..." texts of later rows only
-        Case{"/RESTARTSMSSERVICE /R", false, CommandAction::RestartSmsService},
-        // the short switches match inside longer text
-        Case{"C:\\x/Ident.txt", false, CommandAction::InstallServices},
-        Case{"report-run.log", false, CommandAction::RemoveServices},
-        Case{"/DELETEDATADIR /Q", true, CommandAction::DeleteDataDir},
-        // "/INSTALLSERVICE" and "/I" both stand in row 13; row 12 comes first
-        Case{"/I -DELETEDATADIR", false, CommandAction::DeleteDataDir}));
 
 TEST(CommandLineArguments, DropsTheProgramName) {
   EXPECT_EQ(CommandLineArguments("\"C:\\Tarvex-Receiver\\TARVEXCFG.EXE\" /Q"), "/Q");
