@@ -131,6 +131,16 @@ TEST_F(CommandLine, RemoveStopsAndDeletes) {
   EXPECT_NE(GatewayLog().find("stopped"), std::string::npos);
 }
 
+TEST_F(CommandLine, RemoveWritesTheStopRequestForAServiceThatIgnoresTheControl) {
+  InstallQuietly();
+  ASSERT_TRUE(StandinCommand(dir + "PELDORNT", "ignorestop 1"));
+  EXPECT_EQ(Run("/REMOVESMSSERVICE").boxes, Boxes{kRemoved});
+  EXPECT_TRUE(WaitUntilGone(kGateway));
+  std::string log = GatewayLog();
+  EXPECT_NE(log.find("stop: request byte"), std::string::npos) << log;
+  EXPECT_EQ(log.find("stop: control"), std::string::npos) << log;
+}
+
 TEST_F(CommandLine, RemoveWhenNotInstalledSucceedsAtOnce) {
   EXPECT_EQ(Run("/REMOVESMSSERVICE").boxes, Boxes{kRemoved});
 }
