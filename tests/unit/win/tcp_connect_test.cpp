@@ -11,21 +11,12 @@
 #include <thread>
 
 #include "app/clock.h"
+#include "tests/support/winsock_env.h"
 
 namespace {
 using tarvex::GracefulClose;
 using tarvex::TcpConnect;
 using tarvex::TcpConnectAddresses;
-
-class Winsock : public testing::Environment {
- public:
-  void SetUp() override {
-    WSADATA d;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &d), 0);
-  }
-  void TearDown() override { WSACleanup(); }
-};
-testing::Environment* const g_winsock = testing::AddGlobalTestEnvironment(new Winsock);
 
 uint32_t Addr(const char* dotted) {
   in_addr a = {};
