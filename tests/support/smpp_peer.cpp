@@ -164,6 +164,7 @@ SmppPeer::SmppPeer(const SmppPeerOptions& o) {
     // node from the PATH a shell gives; its output to a file, never to the
     // test's own pipes
     std::ofstream(winDir_ + "run.sh", std::ios::binary)
+        << "PATH=\"$PATH:/usr/local/bin:/usr/bin:/bin\"\n"
         << "cd '" << TARVEX_SOURCE_DIR << "/tools/peers' && exec node '" << script << "' --config '" << unixDir_
         << "/config.json' </dev/null >'" << unixDir_ << "/server.out' 2>&1\n";
   }
