@@ -51,10 +51,15 @@ int Finish(SOCKET s, const char* what, int result) {
 
 int Run(SOCKET s, void* tls, const char* what, const std::vector<uint8_t>& request, uint32_t responseId,
         uint32_t sequence, Pdu* answer = nullptr) {
-  std::unique_ptr<Transport> t = MakeTransport(s, tls);
-  if (!t) return Finish(s, what, kErrTls);
   Limits limits;
   limits.waitMs = g_waitMs;
+  // an unconnected socket has nobody to talk to (and select on it for
+  // writing would wait out the whole bound)
+  sockaddr_in peer = {};
+  int len = sizeof peer;
+  if (getpeername(s, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return Finish(s, what, kErrSend);
+  std::unique_ptr<Transport> t = MakeTransport(s, tls, limits.waitMs);
+  if (!t) return Finish(s, what, kErrTls);
   PduObserver observe;
   if (DebugLogOn()) observe = [s](bool sent, const std::vector<uint8_t>& pdu) { DebugPdu(s, sent, pdu); };
   return Finish(s, what, Exchange(*t, request, responseId, sequence, limits, observe, answer));

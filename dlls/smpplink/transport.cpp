@@ -19,12 +19,12 @@ int WaitFor(SOCKET s, bool write, uint32_t ms) {
 
 class SocketTransport : public Transport {
  public:
-  explicit SocketTransport(SOCKET s) : s_(s) {}
+  SocketTransport(SOCKET s, uint32_t sendWaitMs) : s_(s), sendWaitMs_(sendWaitMs) {}
   bool Send(const uint8_t* data, size_t n) override {
     size_t done = 0;
     while (done < n) {
       // a peer that never reads must not hold us: same bound as for answers
-      if (WaitFor(s_, true, 30000) != 1) return false;
+      if (WaitFor(s_, true, sendWaitMs_) != 1) return false;
       int r = send(s_, reinterpret_cast<const char*>(data + done), int(n - done), 0);
       if (r <= 0) return false;
       done += size_t(r);
@@ -42,6 +42,7 @@ class SocketTransport : public Transport {
 
  private:
   SOCKET s_;
+  uint32_t sendWaitMs_;
 };
 
 struct TlsCalls {
@@ -107,8 +108,8 @@ class TlsTransport : public Transport {
 };
 }  // namespace
 
-std::unique_ptr<Transport> MakeTransport(SOCKET s, void* tlsSession) {
-  if (!tlsSession) return std::make_unique<SocketTransport>(s);
+std::unique_ptr<Transport> MakeTransport(SOCKET s, void* tlsSession, uint32_t sendWaitMs) {
+  if (!tlsSession) return std::make_unique<SocketTransport>(s, sendWaitMs);
   const TlsCalls* tls = Tls();
   if (!tls) return nullptr;
   return std::make_unique<TlsTransport>(s, tlsSession, tls);

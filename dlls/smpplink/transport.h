@@ -10,6 +10,6 @@
 
 namespace tarvex::smpp {
 // nullptr when a TLS session was given but TLSLINK.DLL's functions are not
-// to be had.
-std::unique_ptr<Transport> MakeTransport(SOCKET s, void* tlsSession);
+// to be had. `sendWaitMs` bounds each wait for room to send.
+std::unique_ptr<Transport> MakeTransport(SOCKET s, void* tlsSession, uint32_t sendWaitMs);
 }  // namespace tarvex::smpp

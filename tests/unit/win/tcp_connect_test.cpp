@@ -2,30 +2,20 @@
 // loopback network.
 #include "smsc/tcp_connect.h"
 
-#include <ws2tcpip.h>
-
 #include <gtest/gtest.h>
+#include <ws2tcpip.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 
 #include "app/clock.h"
+#include "tests/support/winsock_env.h"
 
 namespace {
 using tarvex::GracefulClose;
 using tarvex::TcpConnect;
 using tarvex::TcpConnectAddresses;
-
-class Winsock : public testing::Environment {
- public:
-  void SetUp() override {
-    WSADATA d;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &d), 0);
-  }
-  void TearDown() override { WSACleanup(); }
-};
-testing::Environment* const g_winsock = testing::AddGlobalTestEnvironment(new Winsock);
 
 uint32_t Addr(const char* dotted) {
   in_addr a = {};
@@ -88,7 +78,8 @@ TEST(TcpConnect, HostFormsThatReachTheLocalListener) {
   const std::string want = "127.0.0.1:" + std::to_string(l.port);
   // suffixes, leading zeros read as decimal (not octal), spaces and trailing
   // controls, and a name with a suffix
-  for (const char* host : {"127.0.0.1", "127.0.0.1#3", " 0127.000.0.01#5", "127.0.0.1\r\n", "localhost#2", "localhost"}) {
+  for (const char* host :
+       {"127.0.0.1", "127.0.0.1#3", " 0127.000.0.01#5", "127.0.0.1\r\n", "localhost#2", "localhost"}) {
     SOCKET s = NewSocket();
     EXPECT_TRUE(TcpConnect(s, host, l.port)) << host;
     EXPECT_EQ(PeerOf(s), want) << host;
