@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/libs/userstore.h"
 
@@ -20,7 +21,34 @@ double Ms() {
 }
 
 void Line(const char* what, double ms, double goal) {
-  printf("  %-44s %9.2f ms   goal < %g ms%s\n", what, ms, goal, ms < goal ? "" : "   MISSED");
+  printf("  %-52s %9.2f ms   goal < %g ms%s\n", what, ms, goal, ms < goal ? "" : "   MISSED");
+}
+constexpr int kChanges = 520;
+
+// Adds (or deletes) kChanges users spread over the list; each call's time.
+std::vector<double> Changes(HANDLE h, bool add) {
+  std::vector<double> times;
+  char rec[USER_RECORD_SIZE];
+  for (int i = 0; i < kChanges; ++i) {
+    memset(rec, 0, sizeof rec);
+    snprintf(rec, 51, "user%06d-new", (int)((i * 7919L) % 100000));
+    double t = Ms();
+    BOOL ok = add ? SMSAddUser(h, rec) : SMSDeleteUser(h, rec);
+    times.push_back(Ms() - t);
+    if (!ok) printf("  %s failed\n", add ? "add" : "delete");
+  }
+  return times;
+}
+
+void Spread(const char* what, std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  char label[96];
+  snprintf(label, sizeof label, "%s (median of %zu)", what, times.size());
+  Line(label, times[times.size() / 2], 50);
+  snprintf(label, sizeof label, "%s (99th percentile)", what);
+  Line(label, times[times.size() * 99 / 100], 50);
+  snprintf(label, sizeof label, "%s (slowest: rewrites the store)", what);
+  Line(label, times.back(), 1000);
 }
 }  // namespace
 
@@ -39,17 +67,9 @@ int main() {
 
   std::mt19937 rng(5);
   char rec[USER_RECORD_SIZE];
-  double worstAdd = 0, worstDelete = 0;
-  for (int i = 0; i < 5; ++i) {
-    memset(rec, 0, sizeof rec);
-    snprintf(rec, 51, "newuser%d", i);
-    t = Ms();
-    BOOL ok = SMSAddUser(h, rec);
-    worstAdd = std::max(worstAdd, Ms() - t);
-    if (!ok) printf("  add failed\n");
-  }
-  Line("add one user (worst of 5)", worstAdd, 50);
-
+  // 520 changes: one of them folds the journal into the store file.
+  std::vector<double> adds = Changes(h, true), deletes;
+  Spread("add one user", adds);
   double worstFind = 0;
   int found = 0;
   for (int i = 0; i < 1000; ++i) {
@@ -83,13 +103,8 @@ int main() {
   int seen = SMSGetRecordCount(other);
   Line("another handle's first read after a change", Ms() - t, 1000);
 
-  for (int i = 0; i < 5; ++i) {
-    snprintf(rec, 51, "newuser%d", i);
-    t = Ms();
-    SMSDeleteUser(h, rec);
-    worstDelete = std::max(worstDelete, Ms() - t);
-  }
-  Line("delete one user (worst of 5)", worstDelete, 50);
+  deletes = Changes(h, false);
+  Spread("delete one user", deletes);
   printf("  (found %d of 1,000 random names; other handle saw %d users)\n", found, seen);
   SMSCloseUserFile(other);
   SMSCloseUserFile(h);

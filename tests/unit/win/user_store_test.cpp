@@ -16,6 +16,7 @@
 namespace {
 std::string UsersDirectory() { return tarvex::test::ProgramDirForTests() + "USERS\\"; }
 std::string StorePath() { return UsersDirectory() + "USERSTORE.DAT"; }
+std::string JournalPath() { return UsersDirectory() + "USERSTORE.JNL"; }
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,12 +34,6 @@ std::string Record(const std::string& name, const std::string& fullName = "") {
   return r;
 }
 
-std::string NameAt(HANDLE h, int i) {
-  char rec[USER_RECORD_SIZE] = {};
-  if (!SMSGetUserRecord(h, i, rec)) return "<none>";
-  return rec;
-}
-
 std::vector<std::string> AllNames(HANDLE h) {
   std::vector<std::string> names;
   char rec[USER_RECORD_SIZE];
@@ -51,6 +46,7 @@ class UserStore : public testing::Test {
   void SetUp() override {
     CreateDirectoryA(UsersDirectory().c_str(), nullptr);
     DeleteFileA(StorePath().c_str());
+    DeleteFileA(JournalPath().c_str());
   }
   void TearDown() override {
     for (HANDLE h : open_) SMSCloseUserFile(h);
@@ -130,7 +126,9 @@ TEST_F(UserStore, FindFirstGivesTheFirstNameStartingWithTheTypedText) {
   for (const Case& c : cases) {
     char rec[USER_RECORD_SIZE] = {};
     EXPECT_EQ(SMSFindFirstUserRecord(h, c.typed, rec), c.index) << c.typed;
-    if (c.index >= 0) EXPECT_STREQ(rec, c.name) << c.typed;
+    if (c.index >= 0) {
+      EXPECT_STREQ(rec, c.name) << c.typed;
+    }
   }
 }
 
@@ -164,41 +162,61 @@ TEST_F(UserStore, AnotherHandleSeesEachChangeAtOnce) {
   EXPECT_EQ(SMSGetRecordCount(a), 0);
 }
 
-TEST_F(UserStore, TruncatedOrDamagedStoreDoesNotOpenAndIsLeftAlone) {
-  HANDLE h = Open();
-  for (const char* n : {"ida", "jack", "kim"}) Add(h, n);
-  SMSCloseUserFile(h);
-  open_.clear();
-  std::string good = Slurp(StorePath());
-  ASSERT_GT(good.size(), 3u * USER_RECORD_SIZE);
+// Enough users that the changes are folded into the store file once and a
+// few more wait in the journal: both files exist.
+std::vector<std::string> AddMany(HANDLE h, int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "u%04d", i);
+    names.push_back(name);
+    EXPECT_TRUE(SMSAddUser(h, Record(name).data()));
+  }
+  return names;
+}
+
+std::vector<std::string> Damaged(const std::string& good) {
   std::string flipped = good;
   flipped[good.size() - 100] ^= 0x40;
-  const std::string bad[] = {good.substr(0, good.size() - 1), good.substr(0, good.size() - USER_RECORD_SIZE),
-                             good.substr(0, 10), flipped, std::string(2000, 'Z')};
-  for (const std::string& b : bad) {
-    Spit(StorePath(), b);
-    HANDLE x = nullptr;
-    EXPECT_FALSE(SMSOpenUserFile(&x, GENERIC_READ | GENERIC_WRITE));
-    EXPECT_EQ(x, nullptr);
-    EXPECT_EQ(Slurp(StorePath()), b);
+  return {good.substr(0, good.size() - 1), good.substr(0, good.size() - USER_RECORD_SIZE), good.substr(0, 10),
+          flipped, std::string(2000, 'Z')};
+}
+
+TEST_F(UserStore, TruncatedOrDamagedFilesDoNotOpenAndAreLeftAlone) {
+  HANDLE h = Open();
+  std::vector<std::string> names = AddMany(h, 515);
+  SMSCloseUserFile(h);
+  open_.clear();
+  for (const std::string& path : {StorePath(), JournalPath()}) {
+    std::string good = Slurp(path);
+    ASSERT_GT(good.size(), 2u * USER_RECORD_SIZE) << path;
+    for (const std::string& b : Damaged(good)) {
+      Spit(path, b);
+      HANDLE x = nullptr;
+      EXPECT_FALSE(SMSOpenUserFile(&x, GENERIC_READ | GENERIC_WRITE)) << path << " " << b.size();
+      EXPECT_EQ(x, nullptr);
+      EXPECT_EQ(Slurp(path), b);
+    }
+    Spit(path, good);
   }
-  Spit(StorePath(), good);
-  EXPECT_EQ(AllNames(Open()), (std::vector<std::string>{"ida", "jack", "kim"}));
+  EXPECT_EQ(AllNames(Open()), names);
 }
 
 TEST_F(UserStore, StoreDamagedWhileOpenReadsEmptyAndRefusesWrites) {
   HANDLE h = Open();
   Add(h, "lee");
-  std::string good = Slurp(StorePath());
+  std::string good = Slurp(JournalPath());
   std::string cut = good.substr(0, good.size() - 7);
-  Spit(StorePath(), cut);
+  Spit(JournalPath(), cut);
+  Sleep(1100);  // a file replaced by hand is noticed within a second
   EXPECT_EQ(SMSGetRecordCount(h), 0);
   char rec[USER_RECORD_SIZE];
   EXPECT_FALSE(SMSFindUserRecord(h, "lee", rec));
   EXPECT_EQ(SMSFindFirstUserRecord(h, "l", rec), -1);
   EXPECT_FALSE(SMSAddUser(h, Record("max").data()));
-  EXPECT_EQ(Slurp(StorePath()), cut);
-  Spit(StorePath(), good);
+  EXPECT_EQ(Slurp(JournalPath()), cut);
+  Spit(JournalPath(), good);
+  Sleep(1100);
   EXPECT_EQ(SMSGetRecordCount(h), 1);
 }
 
@@ -226,7 +244,7 @@ DWORD Finish(HANDLE process) {
 }
 
 TEST_F(UserStore, TwoProcessesAndThisOneAddingAtOnceLoseNothing) {
-  const int each = 120;
+  const int each = 180;  // 540 changes: the journal is folded into the store on the way
   HANDLE p = StartAdder("p", each);
   HANDLE q = StartAdder("q", each);
   ASSERT_NE(p, nullptr);
@@ -246,7 +264,7 @@ TEST_F(UserStore, TwoProcessesAndThisOneAddingAtOnceLoseNothing) {
   // the file on disk is whole: a fresh handle opens and reads every record
   HANDLE fresh = Open(GENERIC_READ);
   EXPECT_EQ(SMSGetRecordCount(fresh), (int)expected.size());
-  EXPECT_EQ(Slurp(StorePath()).size(), 40 + expected.size() * USER_RECORD_SIZE);
+  EXPECT_GT(Slurp(StorePath()).size(), 512u * USER_RECORD_SIZE);
 }
 
 TEST_F(UserStore, AnOpenHandleSeesAnotherProcesssUsers) {
@@ -268,7 +286,7 @@ TEST_F(UserStore, StoreFollowsUsersDirOfTheConfiguration) {
   HANDLE h = Open();
   Add(h, "nina");
   SMSIniSetFilename(nullptr);
-  EXPECT_EQ(GetFileAttributesA((dir + "\\USERSTORE.DAT").c_str()) != INVALID_FILE_ATTRIBUTES, true);
-  EXPECT_EQ(GetFileAttributesA(StorePath().c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA((dir + "\\USERSTORE.JNL").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA(JournalPath().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 }  // namespace
