@@ -17,6 +17,8 @@
 #include "smsc/dialog_modems.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/services.h"
+#include "tests/support/test_env.h"
 #include "tests/support/smsc_fixture.h"
 
 namespace {
@@ -149,5 +151,42 @@ TEST_F(SmscPage, StatusLinesEveryThreeSeconds) {
   EXPECT_EQ(GetText(page_, IDC_MODEMS_QUEUE), "Outbound Message Queue:  Empty");
   sheet_.reset();
   tarvex::SetClock(nullptr);
+}
+}  // namespace
+
+namespace {
+void WriteFileText(const std::string& path, const std::string& text) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD put = 0;
+  WriteFile(h, text.data(), (DWORD)text.size(), &put, nullptr);
+  CloseHandle(h);
+}
+
+TEST_F(SmscPage, ErrorListFromTheErrorFilesWhileTheServiceRuns) {
+  WriteIni(
+      "[PELDOR]\r\nModem1=SMPP - h:1\r\nModem2=SMPP - ok:2\r\nModem3=COM7:\r\n"
+      "[SMPP - h:1]\r\nRouteName=Main\r\n[SMPP - ok:2]\r\n[Modem - COM7:]\r\nRouteName=com7:\r\n");
+  std::string dir = tarvex::PrivateDataDir();
+  CreateDirectoryA(dir.c_str(), nullptr);
+  WriteFileText(dir + "SMPP - h-1.ERR", "Bind failed");
+  WriteFileText(dir + "COM7-.ERR", std::string(300, 'e'));
+  ASSERT_TRUE(Register("TarvexSMS", ProgramDirForTests() + "PELDORNT.EXE"));
+  ASSERT_TRUE(StartNow("TarvexSMS"));
+  ASSERT_TRUE(WaitForState("TarvexSMS", SERVICE_RUNNING));
+  Open();
+  SendMessageA(page_, WM_TIMER, 1, 0);
+  EXPECT_EQ(GetText(page_, IDC_MODEMS_STATUS), "SMSC Status:  ERROR");
+  // a route name equal to the connection name (without case) is not repeated;
+  // an error file is read up to 250 bytes
+  EXPECT_EQ(GetText(page_, IDC_MODEMS_ERRORS),
+            "Main (SMPP - h:1) : Bind failed\r\ncom7: : " + std::string(250, 'e') + "\r\n");
+  DeleteFileA((dir + "SMPP - h-1.ERR").c_str());
+  DeleteFileA((dir + "COM7-.ERR").c_str());
+  sheet_.reset();
+  Open();  // set-active forces the next refresh
+  SendMessageA(page_, WM_TIMER, 1, 0);
+  EXPECT_EQ(GetText(page_, IDC_MODEMS_STATUS), "SMSC Status:  All Connections OK");
+  EXPECT_EQ(GetText(page_, IDC_MODEMS_ERRORS), "");
+  RemoveRegistration("TarvexSMS");
 }
 }  // namespace
