@@ -25,4 +25,12 @@ winrun bench_ini_reads.exe . || status=1
 winrun bench_user_store.exe || status=1
 cd "$top"
 rm -rf "$run"
+
+# SMSC page: Apply into a 1 MB PELDOR.INI of a scratch directory.
+run=$build/bench-run/smsc
+rm -rf "$run"
+mkdir -p "$run"
+cp "$build"/win/bin/*.DLL "$build"/win/bin/bench/bench_smsc_apply.exe "$run/"
+(cd "$run" && winrun bench_smsc_apply.exe .) || status=1
+rm -rf "$run"
 exit $status

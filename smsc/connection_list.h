@@ -1,7 +1,9 @@
 // The connection list of section PELDOR (keys Modem1, Modem2 ...) and the
 // Apply step that writes the page's pending settings into PELDOR.INI.
 #pragma once
+#include <deque>
 #include <functional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,21 @@ class ProfileStore {
 // Key-by-key semantics of the private-profile writer on an in-memory
 // section: an existing key (without case) keeps its place and spelling and
 // takes the new value; a new key goes at the end; delete removes the first match.
-void SetKey(KeyValues& pairs, const std::string& key, const std::string& value);
-void DeleteKey(KeyValues& pairs, const std::string& key);
+class SectionEdit {
+ public:
+  explicit SectionEdit(const KeyValues& pairs);
+  void Set(const std::string& key, const std::string& value);
+  void Delete(const std::string& key);
+  std::string Get(const std::string& key) const;  // first match, empty when absent
+  bool changed() const { return changed_; }
+  KeyValues Result() const;
+
+ private:
+  KeyValues pairs_;
+  std::vector<bool> alive_;
+  std::unordered_map<std::string, std::deque<size_t>> index_;  // upper-cased key -> live positions
+  bool changed_ = false;
+};
 
 // Writes every entry's section (copying the old section first when the
 // connection was renamed), the dense Modem%u list, removes list keys past
