@@ -48,3 +48,15 @@ std::vector<std::string> ListItems(HWND dlg, int id) {
   return out;
 }
 }  // namespace tarvex::test
+
+#include "tests/support/services.h"
+#include "tests/support/test_env.h"
+
+namespace tarvex::test {
+RunningGateway::RunningGateway() {
+  RemoveRegistration("TarvexSMS");
+  running = Register("TarvexSMS", ProgramDirForTests() + "PELDORNT.EXE") && StartNow("TarvexSMS") &&
+            WaitForState("TarvexSMS", SERVICE_RUNNING);
+}
+RunningGateway::~RunningGateway() { RemoveRegistration("TarvexSMS"); }
+}  // namespace tarvex::test

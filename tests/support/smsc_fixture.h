@@ -18,3 +18,13 @@ std::vector<std::string> IniKeys(const std::string& section);
 // List box items of a dialog.
 std::vector<std::string> ListItems(HWND dlg, int id);
 }  // namespace tarvex::test
+
+namespace tarvex::test {
+// The stand-in gateway service registered and running for one test; removed
+// again afterwards (also a registration a failed run left behind).
+struct RunningGateway {
+  RunningGateway();
+  ~RunningGateway();
+  bool running = false;
+};
+}  // namespace tarvex::test

@@ -21,7 +21,9 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/smpp_peer.h"
+#include "tests/support/services.h"
 #include "tests/support/smsc_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 using namespace tarvex::test;
@@ -300,5 +302,37 @@ TEST_F(SmppDialog, NoServerAsksToSaveAndNoKeepsTheDialog) {
             "Unable to connect to SMPP server at 127.0.0.1:" + std::to_string(port) + "\r\n\r\nSave connection?");
   EXPECT_EQ(boxes.calls[0].type, kSaveQuestion);
   EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(SmppDialog, ActiveGatewayServiceAsksBeforeTesting) {
+  SmppPeerOptions o;
+  o.systemId = "changed";
+  StartPeer(o);
+  std::string name = Name(peer_->Port());
+  WriteIni("[PELDOR]\r\nModem1=" + name + "\r\n[" + name + "]\r\nUserName=tarvex\r\nPassword=secret\r\n");
+  RunningGateway gateway;
+  ASSERT_TRUE(gateway.running);
+  Open();
+  MessageBoxRecorder boxes;
+  boxes.Answer(IDNO);
+  driver_.When("SMPP Connection", [](HWND d) {
+    SetText(d, IDC_SMPP_USER, "changed");
+    PostClick(d, IDOK);
+  });
+  Click(page_, IDC_MODEMS_PROPERTIES);
+  boxes.Answer(IDYES);
+  // the test runs without showing the dialog; should it fail, close it
+  driver_.When("SMPP Connection", [](HWND d) { PostClick(d, IDCANCEL); });
+  TestEntry(0);
+  ASSERT_EQ(boxes.calls.size(), 3u);
+  EXPECT_EQ(boxes.calls[0].text, "Gateway service is active.  Do you wish to test the SMSC connection?");
+  EXPECT_EQ(boxes.calls[0].type, (UINT)(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(boxes.calls[1].text, boxes.calls[0].text);
+  EXPECT_EQ(boxes.calls[2].text, "SMPP Connection OK");
+  // No saved the change without a connection; Yes tested it
+  EXPECT_EQ(Entries()[0], name + "\t" + name + "\tSMPPVersion=v3.4\tUserName=changed\tSenderAddressOverride=Yes\tReceive=No"
+                          "\tReceiveMMS=No\tUseSSL=No\tSaveRoute=" + name);
+  EXPECT_EQ(BindCommands(), (std::vector<long long>{2}));
+  EXPECT_EQ(peer_->Events("bind")[0].Get("system_id"), "changed");
 }
 }  // namespace

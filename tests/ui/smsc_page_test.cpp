@@ -170,9 +170,8 @@ TEST_F(SmscPage, ErrorListFromTheErrorFilesWhileTheServiceRuns) {
   CreateDirectoryA(dir.c_str(), nullptr);
   WriteFileText(dir + "SMPP - h-1.ERR", "Bind failed");
   WriteFileText(dir + "COM7-.ERR", std::string(300, 'e'));
-  ASSERT_TRUE(Register("TarvexSMS", ProgramDirForTests() + "PELDORNT.EXE"));
-  ASSERT_TRUE(StartNow("TarvexSMS"));
-  ASSERT_TRUE(WaitForState("TarvexSMS", SERVICE_RUNNING));
+  RunningGateway gateway;
+  ASSERT_TRUE(gateway.running);
   Open();
   SendMessageA(page_, WM_TIMER, 1, 0);
   EXPECT_EQ(GetText(page_, IDC_MODEMS_STATUS), "SMSC Status:  ERROR");
@@ -187,6 +186,5 @@ TEST_F(SmscPage, ErrorListFromTheErrorFilesWhileTheServiceRuns) {
   SendMessageA(page_, WM_TIMER, 1, 0);
   EXPECT_EQ(GetText(page_, IDC_MODEMS_STATUS), "SMSC Status:  All Connections OK");
   EXPECT_EQ(GetText(page_, IDC_MODEMS_ERRORS), "");
-  RemoveRegistration("TarvexSMS");
 }
 }  // namespace
