@@ -199,6 +199,7 @@ void TestModem(HWND page, int index) {
                            MB_OKCANCEL | MB_ICONSTOP) == IDOK) {
     SendMessageA(List(page), LB_DELETESTRING, (WPARAM)index, 0);
     UpdateVisibility(page);
+    PageChanged(page, true);
   }
 }
 

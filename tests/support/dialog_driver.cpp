@@ -14,7 +14,9 @@ struct Search {
   HWND found;
 };
 
-BOOL CALLBACK FindDialog(HWND w, LPARAM lp) {
+// A visible dialog of this thread with the caption (the window finder's
+// PressButton clashes with the sheet driver's, so not that one).
+BOOL CALLBACK VisitDialog(HWND w, LPARAM lp) {
   auto* s = reinterpret_cast<Search*>(lp);
   char cls[32] = {}, title[256] = {};
   GetClassNameA(w, cls, sizeof cls);
@@ -45,12 +47,13 @@ void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
   DialogDriver* d = g_driver;
   if (!d || d->busy_ || d->steps_.empty()) return;
   Search s{&d->steps_.front().caption, nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&s);
-  if (!s.found) return;
+  EnumThreadWindows(GetCurrentThreadId(), VisitDialog, (LPARAM)&s);
+  HWND found = s.found;
+  if (!found) return;
   Step step = std::move(d->steps_.front());
   d->steps_.pop_front();
   d->busy_ = true;
-  step.action(s.found);
+  step.action(found);
   d->busy_ = false;
 }
 
@@ -68,17 +71,16 @@ std::string GetText(HWND dlg, int id) {
 }
 
 void PostClick(HWND dlg, int id) { PostMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
-void Click(HWND dlg, int id) { SendMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 void SetCheck(HWND dlg, int id, bool on) {
   if (Checked(dlg, id) != on) Click(dlg, id);
 }
 
-TestSheet::TestSheet(std::initializer_list<PageSpec> pages) {
+TestSheet::TestSheet(std::initializer_list<PageTemplate> pages) {
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
   std::vector<PROPSHEETPAGEA> psp;
-  for (const PageSpec& p : pages) {
+  for (const PageTemplate& p : pages) {
     PROPSHEETPAGEA page = {};
     page.dwSize = sizeof page;
     page.hInstance = GetModuleHandleA(nullptr);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/sheet_driver.h"  // Click
+
 namespace tarvex::test {
 class DialogDriver {
  public:
@@ -31,22 +33,21 @@ class DialogDriver {
   bool busy_ = false;
 };
 
-// Control helpers for tests.
+// Control helpers for tests (Click, synchronous, comes with the sheet driver).
 void SetText(HWND dlg, int id, const std::string& text);
 std::string GetText(HWND dlg, int id);
 void PostClick(HWND dlg, int id);
-void Click(HWND dlg, int id);  // synchronous
 bool Checked(HWND dlg, int id);
 void SetCheck(HWND dlg, int id, bool on);  // by clicking when it differs
 
 // A modeless property sheet holding the given pages, destroyed with this.
 class TestSheet {
  public:
-  struct PageSpec {
+  struct PageTemplate {
     const char* templateName;
     DLGPROC proc;
   };
-  explicit TestSheet(std::initializer_list<PageSpec> pages);
+  explicit TestSheet(std::initializer_list<PageTemplate> pages);
   ~TestSheet();
   HWND sheet() const { return sheet_; }
   HWND Page(int index) const;

@@ -42,7 +42,7 @@ class SmppDialog : public ::testing::Test {
   }
   std::string Name(unsigned port) const { return "SMPP - 127.0.0.1:" + std::to_string(port); }
   void Open() {
-    sheet_ = std::make_unique<TestSheet>(std::initializer_list<TestSheet::PageSpec>{
+    sheet_ = std::make_unique<TestSheet>(std::initializer_list<TestSheet::PageTemplate>{
         {"DIALOG_MODEMS", tarvex::SmscPageProc}, {"DIALOG_DEBUG", tarvex::DebugPageProc}});
     page_ = sheet_->Page(0);
     ASSERT_NE(page_, nullptr);
@@ -67,6 +67,18 @@ class SmppDialog : public ::testing::Test {
     SetText(d, IDC_SMPP_PORT, std::to_string(port));
     SetText(d, IDC_SMPP_USER, "tarvex");
     SetText(d, IDC_SMPP_PASSWORD, password);
+  }
+  // PELDOR.INI with one saved connection that logs in as the peer expects.
+  void WriteSaved(const std::string& name, const std::string& keys = "", const std::string& more = "") {
+    WriteIni("[PELDOR]\r\nModem1=" + name + "\r\n[" + name + "]\r\nUserName=tarvex\r\nPassword=secret\r\n" + keys +
+             more);
+  }
+  // Test of the first entry that must end in "SMPP Connection OK" alone.
+  void ExpectTestOk() {
+    MessageBoxRecorder boxes;
+    TestEntry(0);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "SMPP Connection OK");
   }
   std::vector<std::string> Entries() { return ListItems(page_, IDC_MODEMS_LIST); }
   void TestEntry(int index) {
@@ -152,36 +164,27 @@ TEST_F(SmppDialog, RefusedPasswordShowsTheLibraryTextAndSavesOnYes) {
 TEST_F(SmppDialog, TransceiverMakesOneBind) {
   StartPeer();
   std::string name = Name(peer_->Port());
-  WriteIni("[PELDOR]\r\nModem1=" + name + "\r\n[" + name +
-           "]\r\nUserName=tarvex\r\nPassword=secret\r\nReceive=Yes\r\nReceiveSingleConnection=Yes\r\n");
+  WriteSaved(name, "Receive=Yes\r\nReceiveSingleConnection=Yes\r\n");
   Open();
-  MessageBoxRecorder boxes;
-  TestEntry(0);
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "SMPP Connection OK");
+  ExpectTestOk();
   EXPECT_EQ(BindCommands(), (std::vector<long long>{9}));
 }
 
 TEST_F(SmppDialog, ReceiveWithoutTransmittersMakesOnlyTheReceiverBind) {
   StartPeer();
   std::string name = Name(peer_->Port());
-  WriteIni("[PELDOR]\r\nModem1=" + name + "\r\n[" + name +
-           "]\r\nUserName=tarvex\r\nPassword=secret\r\nReceive=Yes\r\nTransmitterCount=0\r\n");
+  WriteSaved(name, "Receive=Yes\r\nTransmitterCount=0\r\n");
   Open();
-  MessageBoxRecorder boxes;
-  TestEntry(0);
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "SMPP Connection OK");
+  ExpectTestOk();
   EXPECT_EQ(BindCommands(), (std::vector<long long>{1}));
 }
 
 TEST_F(SmppDialog, ReceiveMakesTransmitterThenReceiverBind) {
   StartPeer();
   std::string name = Name(peer_->Port());
-  WriteIni("[PELDOR]\r\nModem1=" + name + "\r\n[" + name + "]\r\nUserName=tarvex\r\nPassword=secret\r\nReceive=Yes\r\n");
+  WriteSaved(name, "Receive=Yes\r\n");
   Open();
-  MessageBoxRecorder boxes;
-  TestEntry(0);
+  ExpectTestOk();
   EXPECT_EQ(BindCommands(), (std::vector<long long>{2, 1}));
 }
 
@@ -191,13 +194,9 @@ TEST_F(SmppDialog, SenderPortBindsTheLocalPortAndPicksTheServerPort) {
   StartPeer(o);
   // the dialog's own port has no server: the test must go to 2776
   std::string name = "SMPP - 127.0.0.1:2775";
-  WriteIni("[PELDOR]\r\nModem1=" + name + "\r\n[" + name +
-           "]\r\nUserName=tarvex\r\nPassword=secret\r\nSenderPort=6000:2776\r\n");
+  WriteSaved(name, "SenderPort=6000:2776\r\n");
   Open();
-  MessageBoxRecorder boxes;
-  TestEntry(0);
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "SMPP Connection OK");
+  ExpectTestOk();
   std::vector<PeerEvent> binds = peer_->Events("bind");
   ASSERT_EQ(binds.size(), 1u);
   EXPECT_EQ(binds[0].Int("remote_port"), 6000);
@@ -207,7 +206,7 @@ TEST_F(SmppDialog, SenderPortBindsTheLocalPortAndPicksTheServerPort) {
 TEST_F(SmppDialog, SecondConnectionToTheSameServerIsNumbered) {
   StartPeer();
   std::string name = Name(peer_->Port());
-  WriteIni("[PELDOR]\r\nModem1=" + name + "\r\n[" + name + "]\r\nUserName=tarvex\r\nPassword=secret\r\n");
+  WriteSaved(name);
   Open();
   MessageBoxRecorder boxes;
   Add([&](HWND d) { FillNew(d, peer_->Port()); });
@@ -251,23 +250,17 @@ TEST_F(SmppDialog, ChangingThePortKeepsEveryOldKeyAfterApply) {
 }
 
 TEST_F(SmppDialog, BindKeysStandInSectionSmppOnlyDuringTheBind) {
-  StartPeer();
-  std::string name = Name(peer_->Port());
   struct Case {
     const char* before;  // section SMPP before the test
-    const char* after;   // AddressRange afterwards ("" = absent)
+    const char* after;   // AddressRange afterwards (null: absent)
   } cases[] = {{"", nullptr}, {"[SMPP]\r\nAddressRange=^old\r\nBindTON=5\r\n", "^old"}};
   for (const Case& c : cases) {
     peer_ = nullptr;
     StartPeer();
-    name = Name(peer_->Port());
-    WriteIni("[PELDOR]\r\nModem1=" + name + "\r\n[" + name +
-             "]\r\nUserName=tarvex\r\nPassword=secret\r\nAddressRange=^49\r\nBindTON=1\r\nBindNPI=1\r\n" + c.before);
+    std::string name = Name(peer_->Port());
+    WriteSaved(name, "AddressRange=^49\r\nBindTON=1\r\nBindNPI=1\r\n", c.before);
     Open();
-    MessageBoxRecorder boxes;
-    TestEntry(0);
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "SMPP Connection OK");
+    ExpectTestOk();
     std::vector<PeerEvent> binds = peer_->Events("bind");
     ASSERT_EQ(binds.size(), 1u);
     EXPECT_EQ(binds[0].Get("address_range"), "^49");
@@ -309,7 +302,7 @@ TEST_F(SmppDialog, ActiveGatewayServiceAsksBeforeTesting) {
   o.systemId = "changed";
   StartPeer(o);
   std::string name = Name(peer_->Port());
-  WriteIni("[PELDOR]\r\nModem1=" + name + "\r\n[" + name + "]\r\nUserName=tarvex\r\nPassword=secret\r\n");
+  WriteSaved(name);
   RunningGateway gateway;
   ASSERT_TRUE(gateway.running);
   Open();

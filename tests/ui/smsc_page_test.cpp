@@ -28,7 +28,7 @@ class SmscPage : public ::testing::Test {
  protected:
   void SetUp() override { PrepareOnce(); }
   void Open() {
-    sheet_ = std::make_unique<TestSheet>(std::initializer_list<TestSheet::PageSpec>{
+    sheet_ = std::make_unique<TestSheet>(std::initializer_list<TestSheet::PageTemplate>{
         {"DIALOG_MODEMS", tarvex::SmscPageProc}, {"DIALOG_DEBUG", tarvex::DebugPageProc}});
     page_ = sheet_->Page(0);
     ASSERT_NE(page_, nullptr);
