@@ -192,14 +192,35 @@ TEST_F(ServicePage, MmscRowIsDisabledWithoutTheLibrary) {
   EXPECT_TRUE(gatewayOn);
 }
 
-TEST_F(ServicePage, MmscRowIsEnabledWithTheLibrary) {
-  bool mmscOn = false;
+Row MmscRow(HWND page) {
+  return {Checked(page, IDC_SERVICE_MMSC_RUN), Enabled(page, IDC_SERVICE_MMSC_START),
+          Enabled(page, IDC_SERVICE_MMSC_STOP)};
+}
+bool MmscRowBecomes(HWND page, Row want) {
+  PumpFor(3000, [&] { return MmscRow(page) == want; });
+  return MmscRow(page) == want;
+}
+
+// The MMSC row through MMSCCORE.DLL and the stand-in MMSC service.
+TEST_F(ServicePage, MmscRowFollowsTheMmscService) {
+  MmscServiceLibrary lib({"InstallMMSCService", "RemoveMMSCService"});
+  ASSERT_TRUE(lib.Bound());
+  lib.Remove(1);
+  bool enabled = false, absent = false, running = false, stopped = false;
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     HWND page = CurrentPage(sheet);
-    PumpFor(200);
-    mmscOn = Enabled(page, IDC_SERVICE_MMSC_LABEL) && Enabled(page, IDC_SERVICE_MMSC_RUN);
+    absent = MmscRowBecomes(page, {false, false, false});
+    enabled = Enabled(page, IDC_SERVICE_MMSC_LABEL) && Enabled(page, IDC_SERVICE_MMSC_RUN);
+    Click(page, IDC_SERVICE_MMSC_RUN);  // install (and start)
+    running = MmscRowBecomes(page, {true, false, true});
+    Click(page, IDC_SERVICE_MMSC_STOP);
+    stopped = MmscRowBecomes(page, {true, true, false});
     PressSheetButton(sheet, PSBTN_CANCEL);
   });
-  EXPECT_TRUE(mmscOn);
+  lib.Remove(1);
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(absent);
+  EXPECT_TRUE(running);
+  EXPECT_TRUE(stopped);
 }
 }  // namespace
