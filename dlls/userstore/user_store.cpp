@@ -17,7 +17,8 @@
 
 #include <cstring>
 #include <mutex>
-#include <set>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "app/libs/userstore.h"
@@ -57,13 +58,17 @@ struct Store {
   Records records;
 };
 
-std::mutex g_handlesLock;
-std::set<Store*> g_handles;
+void Release(Store* s);
 
-Store* FromHandle(HANDLE h) {
+// Open handles; a call holds its store alive even if another thread closes
+// the handle meanwhile.
+std::mutex g_handlesLock;
+std::map<Store*, std::shared_ptr<Store>> g_handles;
+
+std::shared_ptr<Store> FromHandle(HANDLE h) {
   std::lock_guard<std::mutex> l(g_handlesLock);
   auto it = g_handles.find((Store*)h);
-  return it == g_handles.end() ? nullptr : *it;
+  return it == g_handles.end() ? nullptr : it->second;
 }
 
 class RangeLock {
@@ -309,32 +314,26 @@ USERSTORE_API BOOL SMSOpenUserFile(HANDLE* handle, DWORD access) {
   }
   {
     std::lock_guard<std::mutex> l(g_handlesLock);
-    g_handles.insert(s);
+    g_handles.emplace(s, std::shared_ptr<Store>(s, Release));
   }
   *handle = (HANDLE)s;
   return TRUE;
 }
 
 USERSTORE_API void SMSCloseUserFile(HANDLE handle) {
-  Store* s = FromHandle(handle);
-  if (!s) return;
-  {
-    std::lock_guard<std::mutex> l(g_handlesLock);
-    g_handles.erase(s);
-  }
-  { std::lock_guard<std::mutex> l(s->m); }  // let a call in progress finish
-  Release(s);
+  std::lock_guard<std::mutex> l(g_handlesLock);
+  g_handles.erase((Store*)handle);
 }
 
 USERSTORE_API int SMSGetRecordCount(HANDLE handle) {
-  Store* s = FromHandle(handle);
+  std::shared_ptr<Store> s = FromHandle(handle);
   if (!s) return 0;
   std::lock_guard<std::mutex> l(s->m);
   return Current(*s) ? (int)s->records.Count() : 0;
 }
 
 USERSTORE_API BOOL SMSGetUserRecord(HANDLE handle, int index, char* record) {
-  Store* s = FromHandle(handle);
+  std::shared_ptr<Store> s = FromHandle(handle);
   if (!s || !record || index < 0) return FALSE;
   std::lock_guard<std::mutex> l(s->m);
   if (!Current(*s) || (size_t)index >= s->records.Count()) return FALSE;
@@ -343,7 +342,7 @@ USERSTORE_API BOOL SMSGetUserRecord(HANDLE handle, int index, char* record) {
 }
 
 USERSTORE_API BOOL SMSFindUserRecord(HANDLE handle, const char* userName, char* record) {
-  Store* s = FromHandle(handle);
+  std::shared_ptr<Store> s = FromHandle(handle);
   if (!s || !userName || !*userName) return FALSE;
   std::lock_guard<std::mutex> l(s->m);
   if (!Current(*s)) return FALSE;
@@ -354,7 +353,7 @@ USERSTORE_API BOOL SMSFindUserRecord(HANDLE handle, const char* userName, char* 
 }
 
 USERSTORE_API int SMSFindFirstUserRecord(HANDLE handle, const char* search, char* record) {
-  Store* s = FromHandle(handle);
+  std::shared_ptr<Store> s = FromHandle(handle);
   if (!s) return -1;
   std::lock_guard<std::mutex> l(s->m);
   if (!Current(*s)) return -1;
@@ -364,7 +363,7 @@ USERSTORE_API int SMSFindFirstUserRecord(HANDLE handle, const char* search, char
 }
 
 USERSTORE_API BOOL SMSAddUser(HANDLE handle, const char* record) {
-  Store* s = FromHandle(handle);
+  std::shared_ptr<Store> s = FromHandle(handle);
   if (!s || !record || !users::ValidRecord(record)) return FALSE;
   std::lock_guard<std::mutex> l(s->m);
   return Modify(*s, [&](Records& r, std::string* entry) {
@@ -374,7 +373,7 @@ USERSTORE_API BOOL SMSAddUser(HANDLE handle, const char* record) {
 }
 
 USERSTORE_API BOOL SMSDeleteUser(HANDLE handle, const char* userName) {
-  Store* s = FromHandle(handle);
+  std::shared_ptr<Store> s = FromHandle(handle);
   if (!s || !userName || !*userName) return FALSE;
   std::lock_guard<std::mutex> l(s->m);
   return Modify(*s, [&](Records& r, std::string* entry) {

@@ -11,6 +11,7 @@
 
 #include "app/caption.h"
 #include "tests/support/real_program.h"
+#include "tests/support/window_finder.h"
 
 namespace {
 using namespace tarvex::test;
@@ -20,6 +21,12 @@ constexpr DWORD kOpenMs = 30000;
 
 void WriteIni(const std::string& file, const char* key, const char* value) {
   WritePrivateProfileStringA("PELDOR", key, value, file.c_str());
+}
+
+// Starts the program and waits for its sheet.
+HWND StartSheet(ProgramLayout& program) {
+  if (!program.Start()) return nullptr;
+  return FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
 }
 
 // Cancel on an unchanged sheet closes it; with Modem1 empty nothing is asked.
@@ -40,8 +47,7 @@ TEST(ProgramSheet, PagesFollowTheLibrariesBesideTheProgram) {
   };
   for (const Case& c : cases) {
     ProgramLayout program(c.extras);
-    ASSERT_TRUE(program.Start());
-    HWND sheet = FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
+    HWND sheet = StartSheet(program);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(RemoteTabTitles(sheet), c.titles) << c.extras.size() << " extra files";
     // No connection yet: the sheet opens on the second page.
@@ -54,8 +60,7 @@ TEST(ProgramSheet, PagesFollowTheLibrariesBesideTheProgram) {
 TEST(ProgramSheet, ALaterTriggerRelaunchesTheProgram) {
   ProgramLayout program({"MMSCCORE.DLL"});
   WriteIni(program.Ini(), "ConfigurationUpdateTriggerRestart", "20261212100000");
-  ASSERT_TRUE(program.Start());
-  HWND sheet = FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
+  HWND sheet = StartSheet(program);
   ASSERT_NE(sheet, nullptr);
 
   DWORD written = GetTickCount();
@@ -82,8 +87,7 @@ TEST(ProgramSheet, ALaterTriggerRelaunchesTheProgram) {
 TEST(ProgramSheet, AnEqualOrEarlierTriggerChangesNothing) {
   ProgramLayout program;
   WriteIni(program.Ini(), "ConfigurationUpdateTriggerRestart", "20261212100005");
-  ASSERT_TRUE(program.Start());
-  HWND sheet = FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
+  HWND sheet = StartSheet(program);
   ASSERT_NE(sheet, nullptr);
   for (const char* stamp : {"20261212100005", "20261212100004", ""}) {
     WriteIni(program.Ini(), "ConfigurationUpdateTriggerRestart", stamp);
@@ -96,8 +100,7 @@ TEST(ProgramSheet, AnEqualOrEarlierTriggerChangesNothing) {
 TEST(ProgramSheet, ClosingWithAConnectionAndNoServiceOffersToStartIt) {
   ProgramLayout program;
   WriteIni(program.Ini(), "Modem1", "SMPP - smsc.example:2775");
-  ASSERT_TRUE(program.Start());
-  HWND sheet = FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
+  HWND sheet = StartSheet(program);
   ASSERT_NE(sheet, nullptr);
   PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
   // The sheet has the same caption and class: the question is the window

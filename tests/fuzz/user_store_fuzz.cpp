@@ -1,5 +1,5 @@
-// A store file from anywhere: it is refused or read whole, and what is read
-// writes back to the same bytes.
+// A store or journal file from anywhere: it is refused or read whole, and
+// what is read writes back to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +9,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tarvex::users;
   std::string file((const char*)data, size);
+  // as a journal: refused, or its entries replay onto an empty store
+  uint64_t journalGen = 0;
+  std::string_view entries;
+  if (ParseJournal(file, &journalGen, &entries)) {
+    Records replayed;
+    if (!ApplyEntries(&replayed, entries)) __builtin_trap();
+    if (SerialiseJournal(journalGen, entries) != file) __builtin_trap();
+  }
   Records r;
   uint64_t gen = 0;
   if (!Parse(file, &r, &gen)) {

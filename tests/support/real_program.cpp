@@ -122,22 +122,4 @@ std::vector<std::string> RemoteTabTitles(HWND sheet) {
   return titles;
 }
 
-namespace {
-// The longest static text of the box is its message (the icon is a static too).
-BOOL CALLBACK LongestStatic(HWND w, LPARAM p) {
-  char cls[32] = {}, text[1024] = {};
-  GetClassNameA(w, cls, sizeof cls);
-  if (lstrcmpiA(cls, "Static") != 0) return TRUE;
-  GetWindowTextA(w, text, sizeof text);
-  std::string* best = reinterpret_cast<std::string*>(p);
-  if (strlen(text) > best->size()) *best = text;
-  return TRUE;
-}
-}  // namespace
-
-std::string MessageBoxText(HWND box) {
-  std::string text;
-  EnumChildWindows(box, LongestStatic, reinterpret_cast<LPARAM>(&text));
-  return text;
-}
 }  // namespace tarvex::test

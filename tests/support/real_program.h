@@ -39,6 +39,4 @@ HWND FindSheetOtherThan(DWORD pid, DWORD ms);
 DWORD ProcessOf(HWND w);
 // Tab titles of a sheet in another process.
 std::vector<std::string> RemoteTabTitles(HWND sheet);
-// The text of a message box window (its static text).
-std::string MessageBoxText(HWND box);
 }  // namespace tarvex::test

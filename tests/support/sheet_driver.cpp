@@ -37,7 +37,7 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
     ++g_next;
     SetMessageBoxHook([](const MessageBoxCall&) { return IDYES; });
     SetUnsavedChanges(false);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
     SetMessageBoxHook(nullptr);
   }
   g_busy = false;
@@ -88,7 +88,7 @@ std::vector<std::string> TabTitles(HWND sheet) {
 
 HWND CurrentPage(HWND sheet) { return IsWindow(sheet) ? PropSheet_GetCurrentPageHwnd(sheet) : nullptr; }
 
-void PressButton(HWND sheet, int psbtn) {
+void PressSheetButton(HWND sheet, int psbtn) {
   PropSheet_PressButton(sheet, psbtn);
   PumpFor(100);
 }

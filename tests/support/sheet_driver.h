@@ -28,7 +28,7 @@ void PumpFor(unsigned ms, const std::function<bool()>& done = {});
 std::vector<std::string> TabTitles(HWND sheet);
 // The page shown, or null once the sheet has been closed.
 HWND CurrentPage(HWND sheet);
-void PressButton(HWND sheet, int psbtn);  // PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW
+void PressSheetButton(HWND sheet, int psbtn);  // PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW
 // Makes the page at `index` the current one (creating it) and returns it.
 HWND ShowPage(HWND sheet, int index);
 void Click(HWND dialog, int id);  // BM_CLICK once the control is shown

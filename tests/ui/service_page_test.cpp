@@ -19,6 +19,7 @@
 #include "service/dialog_service.h"
 #include "service/service_control.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/services.h"
 #include "tests/support/sheet_driver.h"
 #include "tests/support/test_env.h"
 
@@ -57,19 +58,6 @@ bool WaitActive(bool want) {
   return false;
 }
 
-// Tells the running stand-in to set a byte of its status block.
-void StandInCommand(const std::string& line) {
-  std::string dir = ProgramDirForTests();
-  std::string tmp = dir + "PELDORNT.CMD.TMP", cmd = dir + "PELDORNT.CMD";
-  HANDLE h = CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD n = 0;
-  std::string text = line + "\r\n";
-  WriteFile(h, text.data(), (DWORD)text.size(), &n, nullptr);
-  CloseHandle(h);
-  MoveFileA(tmp.c_str(), cmd.c_str());
-  for (int i = 0; i < 100 && GetFileAttributesA(cmd.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
-}
-
 const char kWebPortWarning[] =
     "Gateway is not active.  Port number for web interface in use by another application.\r\n\r\n"
     "Please change the port number on the Web page of this dialog.";
@@ -104,7 +92,7 @@ TEST_F(ServicePage, FollowsTheGatewayServiceWithinASecond) {
     stopped = RowBecomes(page, {true, true, false});
     RemoveService(Mode::CommandLine);
     removed = RowBecomes(page, {false, false, false});
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(running);
   EXPECT_TRUE(stopped);
@@ -120,7 +108,7 @@ TEST_F(ServicePage, RemovalAnsweredNoLeavesTheServiceAndTheBoxComesBack) {
     boxes.Answer(IDNO);
     Click(page, IDC_SERVICE_GW_RUN);  // clears the box: remove?
     checkedAgain = RowBecomes(page, {true, true, false});
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(checkedAgain);
   EXPECT_TRUE(IsServiceInstalled());
@@ -150,7 +138,7 @@ TEST_F(ServicePage, StartWithUnsavedChangesSavesFirst) {
     startedAfterCancel = WaitActive(true);
     flagAfterCancel = UnsavedChanges();
     SetUnsavedChanges(false);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_FALSE(startedAfterRefusedSave);
   EXPECT_TRUE(startedAfterCancel);
@@ -163,7 +151,7 @@ TEST_F(ServicePage, StartWithUnsavedChangesSavesFirst) {
 TEST_F(ServicePage, WebPortWarningIsShownOnceUntilTheBoxIsClicked) {
   ASSERT_TRUE(InstallAndStartService(Mode::CommandLine));
   ASSERT_TRUE(WaitActive(true));
-  StandInCommand("byte 2 1");
+  ASSERT_TRUE(StandinCommand(ProgramDirForTests() + "PELDORNT", "byte 2 1"));
   size_t afterThreeSeconds = 0, afterClick = 0;
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     HWND page = CurrentPage(sheet);
@@ -173,7 +161,7 @@ TEST_F(ServicePage, WebPortWarningIsShownOnceUntilTheBoxIsClicked) {
     Click(page, IDC_SERVICE_GW_RUN);
     PumpFor(2000);
     afterClick = boxes.calls.size();
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_EQ(afterThreeSeconds, 1u);
   ASSERT_GE(boxes.calls.size(), 1u);
@@ -196,7 +184,7 @@ TEST_F(ServicePage, MmscRowIsDisabledWithoutTheLibrary) {
     mmscOff = !Enabled(page, IDC_SERVICE_MMSC_LABEL) && !Enabled(page, IDC_SERVICE_MMSC_RUN) &&
               !Enabled(page, IDC_SERVICE_MMSC_START) && !Enabled(page, IDC_SERVICE_MMSC_STOP);
     gatewayOn = Enabled(page, IDC_SERVICE_GW_RUN) && Enabled(page, IDC_SERVICE_GW_LABEL);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   MoveFileA(off.c_str(), dll.c_str());
   EXPECT_TRUE(Bind(Libs().mmsc));
@@ -204,14 +192,35 @@ TEST_F(ServicePage, MmscRowIsDisabledWithoutTheLibrary) {
   EXPECT_TRUE(gatewayOn);
 }
 
-TEST_F(ServicePage, MmscRowIsEnabledWithTheLibrary) {
-  bool mmscOn = false;
+Row MmscRow(HWND page) {
+  return {Checked(page, IDC_SERVICE_MMSC_RUN), Enabled(page, IDC_SERVICE_MMSC_START),
+          Enabled(page, IDC_SERVICE_MMSC_STOP)};
+}
+bool MmscRowBecomes(HWND page, Row want) {
+  PumpFor(3000, [&] { return MmscRow(page) == want; });
+  return MmscRow(page) == want;
+}
+
+// The MMSC row through MMSCCORE.DLL and the stand-in MMSC service.
+TEST_F(ServicePage, MmscRowFollowsTheMmscService) {
+  MmscServiceLibrary lib({"InstallMMSCService", "RemoveMMSCService"});
+  ASSERT_TRUE(lib.Bound());
+  lib.Remove(1);
+  bool enabled = false, absent = false, running = false, stopped = false;
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     HWND page = CurrentPage(sheet);
-    PumpFor(200);
-    mmscOn = Enabled(page, IDC_SERVICE_MMSC_LABEL) && Enabled(page, IDC_SERVICE_MMSC_RUN);
-    PressButton(sheet, PSBTN_CANCEL);
+    absent = MmscRowBecomes(page, {false, false, false});
+    enabled = Enabled(page, IDC_SERVICE_MMSC_LABEL) && Enabled(page, IDC_SERVICE_MMSC_RUN);
+    Click(page, IDC_SERVICE_MMSC_RUN);  // install (and start)
+    running = MmscRowBecomes(page, {true, false, true});
+    Click(page, IDC_SERVICE_MMSC_STOP);
+    stopped = MmscRowBecomes(page, {true, true, false});
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
-  EXPECT_TRUE(mmscOn);
+  lib.Remove(1);
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(absent);
+  EXPECT_TRUE(running);
+  EXPECT_TRUE(stopped);
 }
 }  // namespace

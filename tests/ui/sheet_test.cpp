@@ -60,7 +60,7 @@ TEST_F(Sheet, ProgramPagesInOrderAndCancelWithoutChangesClosesAtOnce) {
   Titles titles;
   size_t ran = DriveSheetSteps(ProgramPages(), {[&](HWND sheet) {
                                                   titles = TabTitles(sheet);
-                                                  PressButton(sheet, PSBTN_CANCEL);
+                                                  PressSheetButton(sheet, PSBTN_CANCEL);
                                                 },
                                                 [&](HWND) { ADD_FAILURE() << "the sheet should be closed"; }});
   EXPECT_EQ(titles, (Titles{"Service", "MMSC", "Debug"}));
@@ -84,7 +84,7 @@ TEST_F(Sheet, FrameHasMinimizeAndHelpOnlyWithTheDocument) {
       lastMenuId = GetMenuItemID(menu, n - 1);
       HWND button = GetDlgItem(sheet, IDHELP);
       helpShown = button && IsWindowVisible(button);
-      PressButton(sheet, PSBTN_CANCEL);
+      PressSheetButton(sheet, PSBTN_CANCEL);
     });
     SCOPED_TRACE(help);
     EXPECT_TRUE(minimizeBox);
@@ -100,7 +100,7 @@ TEST_F(Sheet, WithoutMmscLibraryItsPagesAreMissing) {
   Titles titles;
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     titles = TabTitles(sheet);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(Bind(Libs().mmsc));
   EXPECT_EQ(titles, (Titles{"Service", "Debug"}));
@@ -111,19 +111,20 @@ TEST_F(Sheet, ConnectionPageTitleFollowsSmppLibrary) {
                             {nullptr, "DIALOG_DEBUG", DebugPageProc, nullptr, SmscPageTitle}};
   PageTable table{before, {}};
   std::string dll = ProgramDirForTests() + "SMPPLINK.DLL";
+  Unbind(Libs().smpp);  // a library of the build may be bound already
   ASSERT_TRUE(CopyFileA((OriginBinDir() + "fixtures\\full\\SMPPLINK.DLL").c_str(), dll.c_str(), FALSE));
   ASSERT_TRUE(Bind(Libs().smpp));
   Titles with, without;
   DriveSheet(table, [&](HWND sheet) {
     with = TabTitles(sheet);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   Unbind(Libs().smpp);
   DeleteFileA(dll.c_str());
   ASSERT_FALSE(Bind(Libs().smpp));
   DriveSheet(table, [&](HWND sheet) {
     without = TabTitles(sheet);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_EQ(with, (Titles{"Service", "SMSC", "MMSC"}));
   EXPECT_EQ(without, (Titles{"Service", "Modems", "MMSC"}));
@@ -135,7 +136,7 @@ TEST_F(Sheet, OpensOnSecondPageUntilAConnectionExists) {
     int index = -1;
     DriveSheet(ProgramPages(), [&](HWND sheet) {
       index = PropSheet_HwndToIndex(sheet, CurrentPage(sheet));
-      PressButton(sheet, PSBTN_CANCEL);
+      PressSheetButton(sheet, PSBTN_CANCEL);
     });
     EXPECT_EQ(index, *modem1 ? 0 : 1) << "Modem1=" << modem1;
   }
@@ -148,15 +149,15 @@ TEST_F(Sheet, CancelAfterAnEditAsksAndNoKeepsTheSheetOpen) {
                                                      Click(debug, IDC_DEBUG_GATEWAY);
                                                      EXPECT_TRUE(UnsavedChanges());
                                                      boxes.Answer(IDNO);
-                                                     PressButton(sheet, PSBTN_CANCEL);
+                                                     PressSheetButton(sheet, PSBTN_CANCEL);
                                                    },
                                                    [&](HWND sheet) {
                                                      boxes.Answer(IDCANCEL);
-                                                     PressButton(sheet, PSBTN_CANCEL);
+                                                     PressSheetButton(sheet, PSBTN_CANCEL);
                                                    },
                                                    [&](HWND sheet) {
                                                      boxes.Answer(IDYES);
-                                                     PressButton(sheet, PSBTN_CANCEL);
+                                                     PressSheetButton(sheet, PSBTN_CANCEL);
                                                    },
                                                    [&](HWND) { ADD_FAILURE() << "the sheet should be closed"; },
                                                });
@@ -180,9 +181,9 @@ TEST_F(Sheet, DebugSwitchesAreRewrittenAsYesOrDeletedNeverNo) {
     shown[1] = IsDlgButtonChecked(debug, IDC_DEBUG_MMSC);
     shown[2] = IsDlgButtonChecked(debug, IDC_DEBUG_WAPDIAL);
     Click(debug, IDC_DEBUG_MMSC);  // clears it
-    PressButton(sheet, PSBTN_APPLYNOW);
+    PressSheetButton(sheet, PSBTN_APPLYNOW);
     flagAfterApply = UnsavedChanges();
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_EQ(shown[0], UINT(BST_CHECKED));
   EXPECT_EQ(shown[1], UINT(BST_CHECKED));
@@ -209,7 +210,7 @@ TEST_F(Sheet, AltLetterTogglesTheDebugSwitch) {
                                      after = IsDlgButtonChecked(debug, IDC_DEBUG_GATEWAY);
                                      flag = UnsavedChanges();
                                      SetUnsavedChanges(false);
-                                     PressButton(sheet, PSBTN_CANCEL);
+                                     PressSheetButton(sheet, PSBTN_CANCEL);
                                    }});
   EXPECT_EQ(after, UINT(BST_CHECKED));
   EXPECT_TRUE(flag);
@@ -226,7 +227,7 @@ TEST_F(Sheet, DebugViewButtonsFollowTheLogs) {
     CloseHandle(CreateFileA(log.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     PumpFor(6500, [&] { return IsWindowEnabled(GetDlgItem(debug, IDC_DEBUG_GATEWAY_VIEW)) != FALSE; });
     after = IsWindowEnabled(GetDlgItem(debug, IDC_DEBUG_GATEWAY_VIEW));
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   DeleteFileA(log.c_str());
   EXPECT_FALSE(before);
@@ -240,9 +241,9 @@ TEST_F(Sheet, MmscLibraryPageAnswersTheQueryAndApplies) {
     SetDlgItemTextA(mmsc, 2002, "relay.example.org");
     EXPECT_FALSE(UnsavedChanges()) << "the library keeps its own flag";
     unsavedAfterEdit = PropSheet_QuerySiblings(sheet, kQueryUnsavedChanges, 0);
-    PressButton(sheet, PSBTN_APPLYNOW);
+    PressSheetButton(sheet, PSBTN_APPLYNOW);
     unsavedAfterApply = PropSheet_QuerySiblings(sheet, kQueryUnsavedChanges, 0);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_NE(unsavedAfterEdit, 0);
   EXPECT_EQ(unsavedAfterApply, 0);
@@ -255,7 +256,7 @@ TEST_F(Sheet, EditOnLibraryPageMakesProgramPagesAskOnCancel) {
     SetDlgItemTextA(mmsc, 2002, "relay.example.org");
     ShowPage(sheet, DebugIndex(sheet));
     boxes.Answer(IDYES);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(closed);
   ASSERT_EQ(boxes.calls.size(), 1u);
@@ -290,7 +291,7 @@ TEST_F(Sheet, SaveBeforeServiceOperation) {
       boxes.Answer(c.answer);
       goOn = SaveBeforeServiceOperation(debug);
       SetUnsavedChanges(false);
-      PressButton(sheet, PSBTN_CANCEL);
+      PressSheetButton(sheet, PSBTN_CANCEL);
     });
     SCOPED_TRACE(c.answer);
     EXPECT_EQ(goOn, c.goOn);
@@ -309,7 +310,7 @@ TEST_F(Sheet, OkAppliesOpenedPagesAndClosesOnlyWhenAllAccept) {
     size_t ran = DriveSheetSteps(PageTable{before, after}, {[&](HWND sheet) {
                                                               if (openRefusingPage) ShowPage(sheet, 0);
                                                               Click(ShowPage(sheet, DebugIndex(sheet)), IDC_DEBUG_MMSC);
-                                                              PressButton(sheet, PSBTN_OK);
+                                                              PressSheetButton(sheet, PSBTN_OK);
                                                             },
                                                             [&](HWND) {}});
     SCOPED_TRACE(openRefusingPage);
@@ -324,7 +325,7 @@ TEST_F(Sheet, NoQuestionBeforeServiceOperationWithoutChanges) {
   bool goOn = false;
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     goOn = SaveBeforeServiceOperation(CurrentPage(sheet));
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(goOn);
   EXPECT_TRUE(boxes.calls.empty());

@@ -116,3 +116,48 @@ TEST(UserStoreFile, DamagedFilesAreRefusedWithoutRecords) {
   refused(header + reordered, "out of order");
 }
 }  // namespace
+
+namespace {
+using namespace tarvex::users;
+
+std::string Rec(const std::string& name, char mark) {
+  std::string r(kRecordSize, '\0');
+  r.replace(0, name.size(), name);
+  r[102] = mark;
+  return r;
+}
+
+TEST(UserStoreJournal, EntriesReplayInOrderOverTheStore) {
+  Records base;
+  ASSERT_TRUE(base.Add(Rec("amy", '1').data()));
+  ASSERT_TRUE(base.Add(Rec("bob", '1').data()));
+  std::string entries = Entry('A', Rec("cid", '2').data()) + DeleteEntry("AMY") + Entry('A', Rec("Bob", '3').data()) +
+                        Entry('A', Rec("amy", '4').data()) + DeleteEntry("cid");
+  std::string file = SerialiseJournal(9, entries);
+  uint64_t gen = 0;
+  std::string_view parsed;
+  ASSERT_TRUE(ParseJournal(file, &gen, &parsed));
+  EXPECT_EQ(gen, 9u);
+  EXPECT_EQ(parsed, entries);
+  ASSERT_TRUE(ApplyEntries(&base, parsed));
+  ASSERT_EQ(base.Count(), 2u);
+  EXPECT_EQ(RecordName(base.At(0)), "amy");
+  EXPECT_EQ(base.At(0)[102], '4');
+  EXPECT_EQ(RecordName(base.At(1)), "Bob");
+  EXPECT_EQ(base.At(1)[102], '3');
+}
+
+TEST(UserStoreJournal, DamagedJournalIsRefused) {
+  std::string good = SerialiseJournal(1, Entry('A', Rec("amy", '1').data()) + DeleteEntry("bob"));
+  uint64_t gen;
+  std::string_view e;
+  std::string flipped = good;
+  flipped[kHeaderSize + 10] ^= 1;
+  std::string badOp = SerialiseJournal(1, "X" + Rec("amy", '1'));
+  std::string noName = SerialiseJournal(1, Entry('A', Rec("", '1').data()));
+  for (const std::string& bad : {good.substr(0, good.size() - 1), good.substr(0, kHeaderSize - 1), flipped, badOp,
+                                 noName, Serialise(Records(), 1)})
+    EXPECT_FALSE(ParseJournal(bad, &gen, &e)) << bad.size();
+  EXPECT_TRUE(ParseJournal(good, &gen, &e));
+}
+}  // namespace

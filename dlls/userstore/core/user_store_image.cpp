@@ -25,6 +25,32 @@ uint64_t Get64(std::string_view s, size_t at) {
   for (int i = 0; i < 8; ++i) v |= (uint64_t)(unsigned char)s[at + i] << (8 * i);
   return v;
 }
+// Both files share one header: magic, version, item size, item count, a zero
+// word, the checksum of the items and a generation.
+std::string MakeHeader(const char* magic, size_t itemSize, std::string_view items, uint64_t generation) {
+  std::string out(kHeaderSize, '\0');
+  memcpy(out.data(), magic, 8);
+  Put32(out, 8, kVersion);
+  Put32(out, 12, (uint32_t)itemSize);
+  Put32(out, 16, (uint32_t)(items.size() / itemSize));
+  Put32(out, 20, 0);
+  Put64(out, 24, Checksum(items));
+  Put64(out, 32, generation);
+  return out;
+}
+
+// The items behind a whole, undamaged header of this kind.
+bool ReadHeader(std::string_view file, const char* magic, size_t itemSize, std::string_view* items,
+                uint64_t* generation) {
+  if (file.size() < kHeaderSize || memcmp(file.data(), magic, 8) != 0) return false;
+  if (Get32(file, 8) != kVersion || Get32(file, 12) != itemSize || Get32(file, 20) != 0) return false;
+  uint64_t count = Get32(file, 16);
+  if (file.size() - kHeaderSize != count * itemSize) return false;
+  *items = file.substr(kHeaderSize);
+  if (Checksum(*items) != Get64(file, 24)) return false;
+  *generation = Get64(file, 32);
+  return true;
+}
 }  // namespace
 
 std::string_view RecordName(const char* record) {
@@ -94,15 +120,7 @@ uint64_t Checksum(std::string_view bytes) {
 }
 
 std::string Header(const Records& records, uint64_t generation) {
-  std::string out(kHeaderSize, '\0');
-  memcpy(out.data(), kMagic, sizeof kMagic);
-  Put32(out, 8, kVersion);
-  Put32(out, 12, (uint32_t)kRecordSize);
-  Put32(out, 16, (uint32_t)records.Count());
-  Put32(out, 20, 0);
-  Put64(out, 24, Checksum(records.Bytes()));
-  Put64(out, 32, generation);
-  return out;
+  return MakeHeader(kMagic, kRecordSize, records.Bytes(), generation);
 }
 
 std::string Serialise(const Records& records, uint64_t generation) {
@@ -116,21 +134,19 @@ uint64_t HeaderGeneration(std::string_view header) {
 
 bool Parse(std::string_view file, Records* out, uint64_t* generation) {
   out->Clear();
-  if (file.size() < kHeaderSize || memcmp(file.data(), kMagic, sizeof kMagic) != 0) return false;
-  if (Get32(file, 8) != kVersion || Get32(file, 12) != kRecordSize || Get32(file, 20) != 0) return false;
-  uint64_t count = Get32(file, 16);
-  if (file.size() - kHeaderSize != count * kRecordSize) return false;
-  std::string_view body = file.substr(kHeaderSize);
-  if (Checksum(body) != Get64(file, 24)) return false;
-  for (uint64_t i = 0; i < count; ++i) {
-    std::string_view name = RecordName(body.data() + i * kRecordSize);
+  std::string_view body;
+  uint64_t gen = 0;
+  if (!ReadHeader(file, kMagic, kRecordSize, &body, &gen)) return false;
+  for (size_t at = 0; at < body.size(); at += kRecordSize) {
+    std::string_view name = RecordName(body.data() + at);
     if (name.empty()) return false;
-    if (i > 0 && CompareNoCase(RecordName(body.data() + (i - 1) * kRecordSize), name) >= 0) return false;
+    if (at > 0 && CompareNoCase(RecordName(body.data() + at - kRecordSize), name) >= 0) return false;
   }
   out->data_.assign(body);
-  if (generation) *generation = Get64(file, 32);
+  if (generation) *generation = gen;
   return true;
 }
+
 std::string Entry(char op, const char* record) {
   std::string e(1, op);
   e.append(record, kRecordSize);
@@ -145,29 +161,18 @@ std::string DeleteEntry(std::string_view name) {
 }
 
 std::string SerialiseJournal(uint64_t storeGeneration, std::string_view entries) {
-  std::string out(kHeaderSize, '\0');
-  memcpy(out.data(), kJournalMagic, sizeof kJournalMagic);
-  Put32(out, 8, kVersion);
-  Put32(out, 12, (uint32_t)kEntrySize);
-  Put32(out, 16, (uint32_t)(entries.size() / kEntrySize));
-  Put64(out, 24, Checksum(entries));
-  Put64(out, 32, storeGeneration);
-  out += entries;
-  return out;
+  return MakeHeader(kJournalMagic, kEntrySize, entries, storeGeneration) + std::string(entries);
 }
 
 bool ParseJournal(std::string_view file, uint64_t* storeGeneration, std::string_view* entries) {
-  if (file.size() < kHeaderSize || memcmp(file.data(), kJournalMagic, sizeof kJournalMagic) != 0) return false;
-  if (Get32(file, 8) != kVersion || Get32(file, 12) != kEntrySize || Get32(file, 20) != 0) return false;
-  uint64_t count = Get32(file, 16);
-  if (file.size() - kHeaderSize != count * kEntrySize) return false;
-  std::string_view body = file.substr(kHeaderSize);
-  if (Checksum(body) != Get64(file, 24)) return false;
-  for (uint64_t i = 0; i < count; ++i) {
-    char op = body[i * kEntrySize];
-    if ((op != 'A' && op != 'D') || !ValidRecord(body.data() + i * kEntrySize + 1)) return false;
+  std::string_view body;
+  uint64_t gen = 0;
+  if (!ReadHeader(file, kJournalMagic, kEntrySize, &body, &gen)) return false;
+  for (size_t at = 0; at < body.size(); at += kEntrySize) {
+    char op = body[at];
+    if ((op != 'A' && op != 'D') || !ValidRecord(body.data() + at + 1)) return false;
   }
-  *storeGeneration = Get64(file, 32);
+  *storeGeneration = gen;
   *entries = body;
   return true;
 }

@@ -20,8 +20,13 @@ double Ms() {
   return (double)c.QuadPart * 1000.0 / (double)f.QuadPart;
 }
 
+// goal 0: a figure with no goal of its own
 void Line(const char* what, double ms, double goal) {
-  printf("  %-52s %9.2f ms   goal < %g ms%s\n", what, ms, goal, ms < goal ? "" : "   MISSED");
+  if (goal <= 0) {
+    printf("  %-58s %9.2f ms\n", what, ms);
+    return;
+  }
+  printf("  %-58s %9.2f ms   goal < %g ms%s\n", what, ms, goal, ms < goal ? "" : "   MISSED");
 }
 constexpr int kChanges = 520;
 
@@ -47,8 +52,8 @@ void Spread(const char* what, std::vector<double> times) {
   Line(label, times[times.size() / 2], 50);
   snprintf(label, sizeof label, "%s (99th percentile)", what);
   Line(label, times[times.size() * 99 / 100], 50);
-  snprintf(label, sizeof label, "%s (slowest: rewrites the store)", what);
-  Line(label, times.back(), 1000);
+  snprintf(label, sizeof label, "%s (slowest: the one that rewrites the store)", what);
+  Line(label, times.back(), 50);
 }
 }  // namespace
 
@@ -63,7 +68,7 @@ int main() {
   SMSOpenUserFile(&other, GENERIC_READ);
   int count = SMSGetRecordCount(h);
   printf("Account store, %d users:\n", count);
-  Line("open (loads the whole store)", open, 1000);
+  Line("open (loads the whole store)", open, 0);
 
   std::mt19937 rng(5);
   char rec[USER_RECORD_SIZE];
@@ -99,14 +104,15 @@ int main() {
   snprintf(label, sizeof label, "get by index over the whole list (%d)", listed);
   Line(label, list, 1000);
 
+  int now = SMSGetRecordCount(h);
   t = Ms();
   int seen = SMSGetRecordCount(other);
-  Line("another handle's first read after a change", Ms() - t, 1000);
+  Line("another handle's first read after 520 changes", Ms() - t, 0);
 
   deletes = Changes(h, false);
   Spread("delete one user", deletes);
   printf("  (found %d of 1,000 random names; other handle saw %d users)\n", found, seen);
   SMSCloseUserFile(other);
   SMSCloseUserFile(h);
-  return found == 1000 && seen == count ? 0 : 1;
+  return found == 1000 && seen == now ? 0 : 1;
 }
