@@ -52,6 +52,7 @@ class Sheet : public ::testing::Test {
     }
   }
   int DebugIndex(HWND sheet) { return TabCtrl_GetItemCount(PropSheet_GetTabControl(sheet)) - 1; }
+  int MmscIndex(HWND sheet) { return DebugIndex(sheet) - 1; }  // the library's one page, before Debug
   MessageBoxRecorder boxes;
 };
 
@@ -63,7 +64,7 @@ TEST_F(Sheet, ProgramPagesInOrderAndCancelWithoutChangesClosesAtOnce) {
                                                   PressSheetButton(sheet, PSBTN_CANCEL);
                                                 },
                                                 [&](HWND) { ADD_FAILURE() << "the sheet should be closed"; }});
-  EXPECT_EQ(titles, (Titles{"Service", "MMSC", "Debug"}));
+  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "MMSC", "Debug"}));
   EXPECT_EQ(ran, 1u);
   EXPECT_TRUE(boxes.calls.empty());
 }
@@ -103,7 +104,7 @@ TEST_F(Sheet, WithoutMmscLibraryItsPagesAreMissing) {
     PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(Bind(Libs().mmsc));
-  EXPECT_EQ(titles, (Titles{"Service", "Debug"}));
+  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "Debug"}));
 }
 
 TEST_F(Sheet, ConnectionPageTitleFollowsSmppLibrary) {
@@ -237,7 +238,7 @@ TEST_F(Sheet, DebugViewButtonsFollowTheLogs) {
 TEST_F(Sheet, MmscLibraryPageAnswersTheQueryAndApplies) {
   LRESULT unsavedAfterEdit = 0, unsavedAfterApply = 1;
   DriveSheet(ProgramPages(), [&](HWND sheet) {
-    HWND mmsc = ShowPage(sheet, 1);
+    HWND mmsc = ShowPage(sheet, MmscIndex(sheet));
     SetDlgItemTextA(mmsc, 2002, "relay.example.org");
     EXPECT_FALSE(UnsavedChanges()) << "the library keeps its own flag";
     unsavedAfterEdit = PropSheet_QuerySiblings(sheet, kQueryUnsavedChanges, 0);
@@ -252,7 +253,7 @@ TEST_F(Sheet, MmscLibraryPageAnswersTheQueryAndApplies) {
 
 TEST_F(Sheet, EditOnLibraryPageMakesProgramPagesAskOnCancel) {
   bool closed = DriveSheet(ProgramPages(), [&](HWND sheet) {
-    HWND mmsc = ShowPage(sheet, 1);
+    HWND mmsc = ShowPage(sheet, MmscIndex(sheet));
     SetDlgItemTextA(mmsc, 2002, "relay.example.org");
     ShowPage(sheet, DebugIndex(sheet));
     boxes.Answer(IDYES);
