@@ -50,6 +50,9 @@ class Sheet : public ::testing::Test {
       HANDLE h = CreateFileA(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
       CloseHandle(h);
     }
+    // A configured gateway: the sheet opens on the first page, and leaving
+    // the SMSC page does not warn about an empty connection list.
+    IniWrite(App().iniPath, "PELDOR", "Modem1", "SMPP - smsc.example:2775");
   }
   int DebugIndex(HWND sheet) { return TabCtrl_GetItemCount(PropSheet_GetTabControl(sheet)) - 1; }
   int MmscIndex(HWND sheet) { return DebugIndex(sheet) - 1; }  // the library's one page, before Debug
@@ -133,7 +136,10 @@ TEST_F(Sheet, ConnectionPageTitleFollowsSmppLibrary) {
 
 TEST_F(Sheet, OpensOnSecondPageUntilAConnectionExists) {
   for (const char* modem1 : {"", "SMPP - smsc.example:2775"}) {
-    if (*modem1) IniWrite(App().iniPath, "PELDOR", "Modem1", modem1);
+    if (*modem1)
+      IniWrite(App().iniPath, "PELDOR", "Modem1", modem1);
+    else
+      IniDeleteKey(App().iniPath, "PELDOR", "Modem1");
     int index = -1;
     DriveSheet(ProgramPages(), [&](HWND sheet) {
       index = PropSheet_HwndToIndex(sheet, CurrentPage(sheet));
@@ -282,6 +288,7 @@ TEST_F(Sheet, SaveBeforeServiceOperation) {
   };
   for (const Case& c : cases) {
     SetUp();
+    IniDeleteKey(App().iniPath, "PELDOR", "Modem1");  // opens on the second page
     boxes.calls.clear();
     bool goOn = !c.goOn;
     DriveSheet(PageTable{before, after}, [&](HWND sheet) {
@@ -308,6 +315,7 @@ TEST_F(Sheet, OkAppliesOpenedPagesAndClosesOnlyWhenAllAccept) {
   const PageRow after[] = {{"Debug", "DIALOG_DEBUG", DebugPageProc, nullptr, nullptr}};
   for (bool openRefusingPage : {false, true}) {
     SetUp();
+    IniDeleteKey(App().iniPath, "PELDOR", "Modem1");  // opens on the second page
     size_t ran = DriveSheetSteps(PageTable{before, after}, {[&](HWND sheet) {
                                                               if (openRefusingPage) ShowPage(sheet, 0);
                                                               Click(ShowPage(sheet, DebugIndex(sheet)), IDC_DEBUG_MMSC);
