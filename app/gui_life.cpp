@@ -1,14 +1,61 @@
 #include "app/gui_life.h"
 
 #include <windows.h>
+#include <commctrl.h>
+
+#include <string>
 
 #include "app/config.h"
+#include "app/delete_tree.h"
+#include "app/ini.h"
 #include "app/msgbox.h"
+#include "app/restart_watcher.h"
+#include "app/sheet.h"
+#include "app/virtual_store.h"
+#include "app/yesno.h"
+#include "service/service_control.h"
 
 namespace tarvex {
+namespace {
+HICON LoadAppIcon() {
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
+  if (!icon) AppMessageBox(nullptr, "Error loading Icon", MB_OK, "Debug");
+  return icon;
+}
+
+// A copy left by an unelevated program that wrote into the program-data
+// directory would hide the real files from this user.
+void RemoveVirtualStore() {
+  char buf[MAX_PATH * 2] = {};
+  DWORD n = ExpandEnvironmentStringsA("%USERPROFILE%", buf, sizeof buf);
+  std::string dir = VirtualStoreDir(n > 0 && n <= sizeof buf ? buf : "");
+  if (!dir.empty() && DirectoryExists(dir)) DeleteDirectoryTree(dir);
+}
+
+void ReadFlags() {
+  AppState& app = App();
+  app.oldModemHandler = IsYes(IniRead(app.iniPath, "PELDOR", "OldModemHandler", "No", 261));
+  app.statusPage = IsYes(IniRead(app.iniPath, "PELDOR", "StatusDialogEnabled", "Yes", 261));
+}
+
+void OfferToStartService() {
+  if (IniRead(App().iniPath, "PELDOR", "Modem1", "").empty() || IsServiceActive()) return;
+  if (AppMessageBox(nullptr, "Service is not active, do you wish to activate the service?",
+                    MB_YESNO | MB_ICONQUESTION) == IDYES)
+    InstallAndStartService(Mode::Interactive);
+}
+}  // namespace
+
 int RunGuiLife() {
-  // The property sheet is not built yet: say where the configuration lives.
-  AppMessageBox(nullptr, "Configuration file: " + App().iniPath, MB_OK | MB_ICONINFORMATION);
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  HICON icon = LoadAppIcon();
+  RemoveVirtualStore();
+  ReadFlags();
+  StartRestartWatcher();
+  RunPropertySheet(ProgramPages(), icon);
+  StopRestartWatcher();
+  OfferToStartService();
   return 0;
 }
 }  // namespace tarvex

@@ -17,9 +17,15 @@ void SetUnsavedChanges(bool on);
 void PageChanged(HWND page, bool notifySheet);
 
 // Handles what every page does the same way: query cancel, help, kill active,
-// the unsaved-changes query, and (when the page has no settings) apply.
-// Returns true when the message was handled; *result is then the dialog result.
+// the unsaved-changes query, and (when the page has no settings) apply. A page
+// with settings handles PSN_APPLY itself before calling this. Returns true when
+// the message was handled; DWLP_MSGRESULT is then set and *result is what the
+// dialog procedure returns.
 bool HandleCommonPageMessage(HWND page, UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+
+// Opens the help document with the shell's "open" verb, its own directory as
+// the working directory.
+void OpenHelpDocument(HWND owner);
 
 // Completes an apply notification: clears the flag on success and tells the
 // sheet whether the page accepted (PSNRET_NOERROR or PSNRET_INVALID).

@@ -11,6 +11,8 @@ enum class Mode { Interactive = 0, CommandLine = 1 };
 
 inline constexpr const char* kServiceName = "TarvexSMS";
 inline constexpr const char* kServiceDisplayName = "Tarvex SMS/MMS Gateway";
+inline constexpr const char* kGatewayBlockName = "TARVEX_PELDOR_ShMem";
+inline constexpr const char* kMmscBlockName = "TARVEX_MMSC_ShMem";
 
 bool IsServiceInstalled();
 bool IsServiceActive();  // start pending, running or stop pending
@@ -18,6 +20,8 @@ bool InstallAndStartService(Mode mode);
 bool RemoveService(Mode mode);
 void StopService(Mode mode);
 void StartService(Mode mode);
+// Writes the 14-digit local time to ConfigurationUpdateTriggerRestart first,
+// whatever happens afterwards.
 void RestartServiceWithTrigger(Mode mode);
 
 // A mapped status block; empty when the service does not publish it.
@@ -25,6 +29,8 @@ class StatusBlock {
  public:
   static StatusBlock OpenGateway();  // "TARVEX_PELDOR_ShMem", then "Global\..."
   static StatusBlock OpenMmsc();     // "TARVEX_MMSC_ShMem", then "Global\..."
+  // Any block by its plain name; the "Global\" name is tried second.
+  static StatusBlock Open(const char* name);
   StatusBlock() = default;
   StatusBlock(StatusBlock&& o) noexcept;
   StatusBlock& operator=(StatusBlock&& o) noexcept;

@@ -1,0 +1,12 @@
+#include "app/virtual_store.h"
+
+#include "app/text.h"
+
+namespace tarvex {
+std::string VirtualStoreDir(std::string_view expandedUserProfile) {
+  // An unset variable comes back from expansion as "%USERPROFILE%": a
+  // relative path that must not be deleted.
+  if (expandedUserProfile.empty() || expandedUserProfile.front() == '%') return {};
+  return WithSeparator(expandedUserProfile) + "AppData\\Local\\VirtualStore\\ProgramData\\TarvexSMS";
+}
+}  // namespace tarvex

@@ -1,0 +1,8 @@
+// Control ids of the MMSC library's page.
+#pragma once
+#define IDC_MMSC_GROUP 2000
+#define IDC_MMSC_RELAYHOST_LABEL 2001
+#define IDC_MMSC_RELAYHOST 2002
+#define IDC_MMSC_VASPDIR_LABEL 2003
+#define IDC_MMSC_VASPDIR 2004
+#define IDC_MMSC_VASPDIR_NOTE 2005

@@ -1,0 +1,9 @@
+// Control ids of the Debug page.
+#pragma once
+#define IDC_DEBUG_LABEL 1000
+#define IDC_DEBUG_GATEWAY 1001
+#define IDC_DEBUG_GATEWAY_VIEW 1002
+#define IDC_DEBUG_MMSC 1003
+#define IDC_DEBUG_MMSC_VIEW 1004
+#define IDC_DEBUG_WAPDIAL 1005
+#define IDC_DEBUG_WAPDIAL_VIEW 1006

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Opens the property sheet under Wine + Xvfb on a scratch data directory and
+# saves one PNG per page to BUILD/screenshots/ (page-NN.png), walking the
+# pages with Ctrl+Tab the way a user would.
+#   screenshots.sh BUILD
+set -euo pipefail
+build=$(cd "${1:?build dir}" && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
+export TARVEX_BUILD=$build TARVEX_WINENV=winenv-shots
+out=$build/screenshots
+mkdir -p "$out"
+rm -f "$out"/page-*.png
+
+cleanup() {
+  [ -n "${prog:-}" ] && kill "$prog" 2>/dev/null || true
+  "$top/scripts/winenv.sh" stop "$build" winenv-shots >/dev/null 2>&1 || true
+  rm -rf "${scratch:-/nonexistent}"
+}
+trap cleanup EXIT INT TERM
+"$top/scripts/winenv.sh" start "$build" winenv-shots
+export DISPLAY=$(cat "$build/winenv-shots/display")
+
+# The program keeps its data beside itself: run a copy in a scratch directory.
+scratch=$(mktemp -d)
+cp "$build"/win/bin/TARVEXCFG.EXE "$build"/win/bin/*.DLL "$scratch"/
+printf '[PELDOR]\r\nModem1=Demo\r\n' >"$scratch/PELDOR.INI"
+printf '[MMSC]\r\nRelayHost=smtp.example.net\r\n' >"$scratch/MMSC.INI"
+(cd "$scratch" && exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
+prog=$!
+
+caption="Tarvex SMS/MMS Gateway v2012.11.30"
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --name "^${caption}\$" 2>/dev/null | head -1 || true)
+  [ -n "$win" ] && break
+  sleep 0.2
+done
+[ -n "$win" ] || { echo "screenshots: the sheet did not open" >&2; exit 1; }
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# A click on the first tab gives the tab strip the focus; Right then walks it.
+xdotool mousemove $((X + 25)) $((Y + 15)) click 1
+pages=${PAGES:-3}
+for i in $(seq 1 "$pages"); do
+  sleep 0.7
+  xwd -root -silent | convert xwd:- -crop "$(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X=/{x=$2}/^Y=/{y=$2}END{printf "%dx%d+%d+%d", w+40, h+60, (x>20?x-20:0), (y>40?y-40:0)}')" \
+    +repage "$out/page-$(printf %02d "$i").png"
+  xdotool key Right
+done
+echo "screenshots: $(ls "$out" | wc -l) pages in $out"

@@ -1,0 +1,44 @@
+#include "service/dialog_service.h"
+
+#include <windows.h>
+
+#include "app/page.h"
+#include "dialogs/DIALOG_SERVICE.h"
+#include "service/service_rows.h"
+
+namespace tarvex {
+namespace {
+constexpr UINT_PTR kRefreshTimer = 1;
+constexpr UINT kRefreshMs = 1000;
+
+constexpr ServiceRowIds kRows = {IDC_SERVICE_GW_RUN,     IDC_SERVICE_GW_START,   IDC_SERVICE_GW_STOP,
+                                 IDC_SERVICE_MMSC_LABEL, IDC_SERVICE_MMSC_RUN,   IDC_SERVICE_MMSC_START,
+                                 IDC_SERVICE_MMSC_STOP};
+}  // namespace
+
+INT_PTR CALLBACK ServicePageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      // The event log viewer and the alert settings open from here once
+      // they exist.
+      EnableWindow(GetDlgItem(page, IDC_SERVICE_EVENTLOG), FALSE);
+      EnableWindow(GetDlgItem(page, IDC_SERVICE_ALERTS), FALSE);
+      RefreshServiceRows(page, kRows);
+      SetTimer(page, kRefreshTimer, kRefreshMs, nullptr);
+      return TRUE;
+    case WM_TIMER:
+      if (wParam != kRefreshTimer) return FALSE;
+      RefreshServiceRows(page, kRows);
+      return TRUE;
+    case WM_DESTROY:
+      KillTimer(page, kRefreshTimer);
+      return FALSE;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && OnServiceRowCommand(page, kRows, LOWORD(wParam))) return TRUE;
+      return FALSE;
+  }
+  // No settings of its own: the common apply just clears the flag.
+  INT_PTR result = FALSE;
+  return HandleCommonPageMessage(page, msg, wParam, lParam, &result) ? result : FALSE;
+}
+}  // namespace tarvex

@@ -1,0 +1,38 @@
+#include "service/service_control.h"
+
+#include "app/config.h"
+#include "app/ini.h"
+#include "service/restart_trigger.h"
+#include "service/scm_control.h"
+
+namespace tarvex {
+namespace {
+ServiceDefinition Gateway() {
+  return ServiceDefinition{kServiceName,
+                           kServiceDisplayName,
+                           RunningProgramDir() + "PELDORNT.EXE",
+                           kGatewayBlockName,
+                           true,
+                           "/INSTALLSMSSERVICE",
+                           "/REMOVESMSSERVICE",
+                           "/STOPSMSSERVICE",
+                           "/STARTSMSSERVICE",
+                           "/RESTARTSMSSERVICE"};
+}
+}  // namespace
+
+bool IsServiceInstalled() { return scm::IsInstalled(Gateway()); }
+bool IsServiceActive() { return scm::IsActive(Gateway()); }
+bool InstallAndStartService(Mode mode) { return scm::InstallAndStart(Gateway(), mode); }
+bool RemoveService(Mode mode) { return scm::Remove(Gateway(), mode); }
+void StopService(Mode mode) { scm::Stop(Gateway(), mode); }
+void StartService(Mode mode) { scm::Start(Gateway(), mode); }
+
+void RestartServiceWithTrigger(Mode mode) {
+  SYSTEMTIME t = {};
+  GetLocalTime(&t);
+  IniWrite(App().iniPath, "PELDOR", "ConfigurationUpdateTriggerRestart",
+           RestartTriggerText(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond));
+  scm::Restart(Gateway(), mode);
+}
+}  // namespace tarvex
