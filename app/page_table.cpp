@@ -7,11 +7,10 @@
 //           {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr},
 //           {"SMS Users", "DIALOG_SMSUSERS", UsersPageProc, nullptr, nullptr},
 //           {"2-Way", "DIALOG_RECV", TwoWayPageProc, nullptr, nullptr};
-//   after the MMSC library's pages, before Debug:
-//           {"SSL/TLS", "DIALOG_SSL", SslPageProc, SslPageShown, nullptr}.
 #include "app/dialog_debug.h"
 #include "app/sheet.h"
 #include "service/dialog_service.h"
+#include "ssl/dialog_ssl.h"
 
 namespace tarvex {
 namespace {
@@ -20,6 +19,7 @@ const PageRow kBeforeLibraryPages[] = {
 };
 
 const PageRow kAfterLibraryPages[] = {
+    {"SSL/TLS", "DIALOG_SSL", SslPageProc, SslPageShown, nullptr},
     {"Debug", "DIALOG_DEBUG", DebugPageProc, nullptr, nullptr},
 };
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(Sheet, ProgramPagesInOrderAndCancelWithoutChangesClosesAtOnce) {
     titles = TabTitles(sheet);
     PressButton(sheet, PSBTN_CANCEL);
   });
-  EXPECT_EQ(titles, (Titles{"Service", "MMSC", "Debug"}));
+  EXPECT_EQ(titles, (Titles{"Service", "MMSC", "SSL/TLS", "Debug"}));
   EXPECT_TRUE(closed);
   EXPECT_TRUE(boxes.calls.empty());
 }
@@ -75,7 +75,7 @@ TEST_F(Sheet, WithoutMmscLibraryItsPagesAreMissing) {
     PressButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(Bind(Libs().mmsc));
-  EXPECT_EQ(titles, (Titles{"Service", "Debug"}));
+  EXPECT_EQ(titles, (Titles{"Service", "SSL/TLS", "Debug"}));
 }
 
 TEST_F(Sheet, ConnectionPageTitleFollowsSmppLibrary) {
