@@ -26,5 +26,9 @@ SMPPLINK_API int SMPPBind(UINT_PTR sock, void* tlsSession, int reserved, int ver
 SMPPLINK_API int SMPPUnbind(UINT_PTR sock, void* tlsSession, int reserved, int version);
 SMPPLINK_API int SMPPSubmitMessage(UINT_PTR sock, void* tlsSession, int reserved, int version,
                                    const char* sourceAddress, const char* destinationAddress, const char* text);
-// Text of a bind error code (SMPP command_status or the library's own).
+// Text of a bind error code (SMPP command_status or the library's own). The
+// text stays valid until the calling thread's next SMPPErrorText.
 SMPPLINK_API const char* SMPPErrorText(int code);
+// Longest wait for one answer of the SMSC in milliseconds (0 restores the
+// default of 30 s). Not among the entry points the program binds.
+SMPPLINK_API void SMPPSetWaitLimit(unsigned ms);

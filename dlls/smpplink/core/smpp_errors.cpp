@@ -1,0 +1,96 @@
+#include "dlls/smpplink/core/smpp_errors.h"
+
+#include <cstdio>
+
+namespace tarvex::smpp {
+namespace {
+struct Entry {
+  int code;
+  const char* text;
+};
+
+// command_status values an SMSC answers with.
+constexpr Entry kStatus[] = {
+    {0x00, "No Error"},
+    {0x01, "Message Length is invalid"},
+    {0x02, "Command Length is invalid"},
+    {0x03, "Invalid Command ID"},
+    {0x04, "Incorrect BIND Status for given command"},
+    {0x05, "ESME Already in Bound State"},
+    {0x06, "Invalid Priority Flag"},
+    {0x07, "Invalid Registered Delivery Flag"},
+    {0x08, "System Error"},
+    {0x0A, "Invalid Source Address"},
+    {0x0B, "Invalid Dest Addr"},
+    {0x0C, "Message ID is invalid"},
+    {0x0D, "Bind Failed"},
+    {0x0E, "Invalid Password"},
+    {0x0F, "Invalid System ID"},
+    {0x11, "Cancel SM Failed"},
+    {0x13, "Replace SM Failed"},
+    {0x14, "Message Queue Full"},
+    {0x15, "Invalid Service Type"},
+    {0x33, "Invalid number of destinations"},
+    {0x34, "Invalid Distribution List name"},
+    {0x40, "Destination flag is invalid (submit_multi)"},
+    {0x42, "Invalid 'submit with replace' request"},
+    {0x43, "Invalid esm_class field data"},
+    {0x44, "Cannot Submit to Distribution List"},
+    {0x45, "submit_sm or submit_multi failed"},
+    {0x48, "Invalid Source address TON"},
+    {0x49, "Invalid Source address NPI"},
+    {0x50, "Invalid Destination address TON"},
+    {0x51, "Invalid Destination address NPI"},
+    {0x53, "Invalid system_type field"},
+    {0x54, "Invalid replace_if_present flag"},
+    {0x55, "Invalid number of messages"},
+    {0x58, "Throttling error (ESME has exceeded allowed message limits)"},
+    {0x61, "Invalid Scheduled Delivery Time"},
+    {0x62, "Invalid message validity period (Expiry time)"},
+    {0x63, "Predefined Message Invalid or Not Found"},
+    {0x64, "ESME Receiver Temporary App Error Code"},
+    {0x65, "ESME Receiver Permanent App Error Code"},
+    {0x66, "ESME Receiver Reject Message Error Code"},
+    {0x67, "query_sm request failed"},
+    {0xC0, "Error in the optional part of the PDU Body"},
+    {0xC1, "Optional Parameter not allowed"},
+    {0xC2, "Invalid Parameter Length"},
+    {0xC3, "Expected Optional Parameter missing"},
+    {0xC4, "Invalid Optional Parameter Value"},
+    {0xFE, "Delivery Failure"},
+    {0xFF, "Unknown Error"},
+};
+
+constexpr Entry kOwn[] = {
+    {kErrTimeout, "No answer from the SMPP server (timed out)"},
+    {kErrClosed, "The SMPP server closed the connection"},
+    {kErrMalformed, "Malformed PDU received from the SMPP server"},
+    {kErrOversized, "The SMPP server sent a PDU with an oversized command length"},
+    {kErrSequence, "The SMPP server answered with a wrong sequence number"},
+    {kErrSend, "Unable to send to the SMPP server"},
+    {kErrTls, "SSL/TLS failure on the SMPP connection"},
+    {kErrReceive, "Network error while receiving from the SMPP server"},
+    {kErrUnexpected, "Unexpected answer from the SMPP server"},
+    {kErrTooManyPdus, "Too many unrelated PDUs from the SMPP server"},
+    {kErrPeerUnbound, "The SMPP server ended the session (unbind)"},
+    {kErrFieldTooLong,
+     "A field is too long for SMPP (system_id up to 15, password up to 8, system_type up to 12, address range up to 40 "
+     "characters, addresses up to 20, message up to 254 bytes)"},
+    {kErrBadArgument, "Invalid SMPP parameter (version, bind type, socket, BindTON or BindNPI)"},
+    {kErrConnect, "Unable to connect to the SMPP server"},
+};
+}  // namespace
+
+std::string ErrorText(int code) {
+  for (const Entry& e : kStatus)
+    if (e.code == code) return e.text;
+  for (const Entry& e : kOwn)
+    if (e.code == code) return e.text;
+  char buf[64];
+  if (code >= 0x400 && code <= 0x4FF)
+    std::snprintf(buf, sizeof buf, "SMSC vendor specific error 0x%03X", unsigned(code));
+  else
+    std::snprintf(buf, sizeof buf, "Unknown SMPP error 0x%08X", unsigned(code));
+  return buf;
+}
+}  // namespace tarvex::smpp
