@@ -7,6 +7,7 @@
 #include "app/datadirs.h"
 #include "app/libs/userstore.h"
 #include "app/text.h"
+#include "dlls/userstore/paths.h"
 
 namespace {
 std::string ModulePath() {
@@ -38,20 +39,29 @@ bool FileExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+void Fill(char* buffer, const std::string& dir) { tarvex::CopyToBuffer(buffer, USERSTORE_PATH_SIZE, dir); }
+}  // namespace
+
 // Fixed for the life of the process.
-const std::string& ProgramData() {
+const std::string& tarvex::ProgramData() {
   static const std::string dir =
       tarvex::ProgramDataDirRule(NtSixOrLater(), Expand("%ALLUSERSPROFILE%"), FileExists, ModulePath());
   return dir;
 }
 
-void Fill(char* buffer, const std::string& dir) { tarvex::CopyToBuffer(buffer, USERSTORE_PATH_SIZE, dir); }
-}  // namespace
+// Read directly from the file, like the program does; the default is created.
+std::string tarvex::AccountsDir() {
+  char buf[USERSTORE_PATH_SIZE] = {};
+  GetPrivateProfileStringA("PELDOR", "UsersDir", "", buf, sizeof buf, SmsIniPath().c_str());
+  std::string def = ProgramData() + "USERS";
+  if (!buf[0]) CreateDirectoryA(def.c_str(), nullptr);
+  return DirFromOverride(buf, def);
+}
 
-USERSTORE_API void GetProgramDataDirectory(char* buffer) { Fill(buffer, ProgramData()); }
+USERSTORE_API void GetProgramDataDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData()); }
 // The services keep their working data beside the configuration.
-USERSTORE_API void GetPrivateDataDirectory(char* buffer) { Fill(buffer, ProgramData()); }
+USERSTORE_API void GetPrivateDataDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData()); }
 USERSTORE_API void GetRealProgramDirectory(char* buffer) { Fill(buffer, tarvex::DirectoryOf(ModulePath())); }
-USERSTORE_API void GetLogDirectory(char* buffer) { Fill(buffer, ProgramData() + "LOGS\\"); }
-USERSTORE_API void GetDebugLogDirectory(char* buffer) { Fill(buffer, ProgramData() + "LOGS\\"); }
-USERSTORE_API void GetMMSCDebugLogDirectory(char* buffer) { Fill(buffer, ProgramData() + "LOGS\\"); }
+USERSTORE_API void GetLogDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData() + "LOGS\\"); }
+USERSTORE_API void GetDebugLogDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData() + "LOGS\\"); }
+USERSTORE_API void GetMMSCDebugLogDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData() + "LOGS\\"); }

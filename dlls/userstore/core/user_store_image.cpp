@@ -1,0 +1,133 @@
+#include "dlls/userstore/core/user_store_image.h"
+
+#include <cstring>
+
+#include "app/text.h"
+
+namespace tarvex::users {
+namespace {
+constexpr char kMagic[8] = {'T', 'V', 'X', 'U', 'S', 'E', 'R', 'S'};
+
+void Put32(std::string& s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = (char)(v >> (8 * i));
+}
+void Put64(std::string& s, size_t at, uint64_t v) {
+  for (int i = 0; i < 8; ++i) s[at + i] = (char)(v >> (8 * i));
+}
+uint32_t Get32(std::string_view s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= (uint32_t)(unsigned char)s[at + i] << (8 * i);
+  return v;
+}
+uint64_t Get64(std::string_view s, size_t at) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= (uint64_t)(unsigned char)s[at + i] << (8 * i);
+  return v;
+}
+}  // namespace
+
+std::string_view RecordName(const char* record) {
+  const void* z = memchr(record, 0, kNameField);
+  if (!z) return {};
+  return std::string_view(record, (const char*)z - record);
+}
+
+bool ValidRecord(const char* record) { return !RecordName(record).empty(); }
+
+size_t Records::LowerBound(std::string_view name) const {
+  size_t lo = 0, hi = Count();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (CompareNoCase(RecordName(At(mid)), name) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+long Records::Find(std::string_view name) const {
+  size_t i = LowerBound(name);
+  if (i < Count() && CompareNoCase(RecordName(At(i)), name) == 0) return (long)i;
+  return -1;
+}
+
+long Records::FindFirst(std::string_view text) const {
+  // Names that start with the text sort together, right at its lower bound.
+  size_t i = LowerBound(text);
+  if (i < Count() && StartsWithNoCase(RecordName(At(i)), text)) return (long)i;
+  return -1;
+}
+
+bool Records::Add(const char* record) {
+  if (!ValidRecord(record)) return false;
+  std::string_view name = RecordName(record);
+  size_t i = LowerBound(name);
+  if (i < Count() && CompareNoCase(RecordName(At(i)), name) == 0)
+    data_.replace(i * kRecordSize, kRecordSize, record, kRecordSize);
+  else
+    data_.insert(i * kRecordSize, record, kRecordSize);
+  return true;
+}
+
+bool Records::Remove(std::string_view name) {
+  long i = Find(name);
+  if (i < 0) return false;
+  data_.erase((size_t)i * kRecordSize, kRecordSize);
+  return true;
+}
+
+// 64-bit words mixed with a multiply: fast enough for 50 MB stores, and any
+// damaged byte changes it.
+uint64_t Checksum(std::string_view bytes) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    memcpy(&w, bytes.data() + i, 8);
+    h = (h ^ w) * 0x100000001B3ull;
+    h ^= h >> 29;
+  }
+  for (; i < bytes.size(); ++i) h = (h ^ (unsigned char)bytes[i]) * 0x100000001B3ull;
+  return h ^ (h >> 32);
+}
+
+std::string Header(const Records& records, uint64_t generation) {
+  std::string out(kHeaderSize, '\0');
+  memcpy(out.data(), kMagic, sizeof kMagic);
+  Put32(out, 8, kVersion);
+  Put32(out, 12, (uint32_t)kRecordSize);
+  Put32(out, 16, (uint32_t)records.Count());
+  Put32(out, 20, 0);
+  Put64(out, 24, Checksum(records.Bytes()));
+  Put64(out, 32, generation);
+  return out;
+}
+
+std::string Serialise(const Records& records, uint64_t generation) {
+  return Header(records, generation) + records.Bytes();
+}
+
+uint64_t HeaderGeneration(std::string_view header) {
+  if (header.size() < kHeaderSize || memcmp(header.data(), kMagic, sizeof kMagic) != 0) return 0;
+  return Get64(header, 32);
+}
+
+bool Parse(std::string_view file, Records* out, uint64_t* generation) {
+  out->Clear();
+  if (file.size() < kHeaderSize || memcmp(file.data(), kMagic, sizeof kMagic) != 0) return false;
+  if (Get32(file, 8) != kVersion || Get32(file, 12) != kRecordSize || Get32(file, 20) != 0) return false;
+  uint64_t count = Get32(file, 16);
+  if (file.size() - kHeaderSize != count * kRecordSize) return false;
+  std::string_view body = file.substr(kHeaderSize);
+  if (Checksum(body) != Get64(file, 24)) return false;
+  for (uint64_t i = 0; i < count; ++i) {
+    std::string_view name = RecordName(body.data() + i * kRecordSize);
+    if (name.empty()) return false;
+    if (i > 0 && CompareNoCase(RecordName(body.data() + (i - 1) * kRecordSize), name) >= 0) return false;
+  }
+  out->data_.assign(body);
+  if (generation) *generation = Get64(file, 32);
+  return true;
+}
+}  // namespace tarvex::users

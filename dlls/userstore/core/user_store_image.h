@@ -1,0 +1,58 @@
+// The account store file: a small header (magic, version, record size,
+// record count, checksum, generation) followed by the 522-byte user records
+// in store order (user name, ignoring ASCII case). The header lets a reader
+// tell a whole file from a truncated or damaged one.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvex::users {
+constexpr size_t kRecordSize = 522;
+constexpr size_t kNameField = 51;  // up to 50 characters and the zero
+constexpr size_t kHeaderSize = 40;
+constexpr uint32_t kVersion = 1;
+
+// The user name of a record: the bytes before the first zero of the name
+// field; empty when the field has no zero (not a valid record).
+std::string_view RecordName(const char* record);
+bool ValidRecord(const char* record);
+
+// Records in store order, kept in one block.
+class Records {
+ public:
+  size_t Count() const { return data_.size() / kRecordSize; }
+  const char* At(size_t i) const { return data_.data() + i * kRecordSize; }
+  // Index of the user (ignoring case), or -1.
+  long Find(std::string_view name) const;
+  // First record whose name starts with text (ignoring case), or -1.
+  long FindFirst(std::string_view text) const;
+  // Stores the record, replacing one of the same name; false for a record
+  // without a valid name.
+  bool Add(const char* record);
+  bool Remove(std::string_view name);
+  const std::string& Bytes() const { return data_; }
+  void Clear() { data_.clear(); }
+
+ private:
+  friend bool Parse(std::string_view, Records*, uint64_t*);
+  size_t LowerBound(std::string_view name) const;
+  std::string data_;
+};
+
+// The header for these records; the file is the header and then Bytes().
+std::string Header(const Records& records, uint64_t generation);
+// The whole file for these records.
+std::string Serialise(const Records& records, uint64_t generation);
+// Reads a file image. False (and nothing invented) for anything that is not
+// a complete, undamaged store: wrong magic or version, a size that does not
+// match the count, a checksum mismatch, a record without a name, or records
+// out of order or repeated.
+bool Parse(std::string_view file, Records* out, uint64_t* generation);
+// The header's generation alone (0 when there is no valid header).
+uint64_t HeaderGeneration(std::string_view header);
+
+uint64_t Checksum(std::string_view bytes);
+}  // namespace tarvex::users

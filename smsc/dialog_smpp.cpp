@@ -1,0 +1,161 @@
+// DIALOG_SMPP: one SMPP connection, tested with real binds before it is saved.
+#include <windows.h>
+
+#include "app/config.h"
+#include "app/libs/bindings.h"
+#include "app/msgbox.h"
+#include "app/text.h"
+#include "app/yesno.h"
+#include "dialogs/DIALOG_SMPP.h"
+#include "service/service_control.h"
+#include "smsc/connection_name.h"
+#include "smsc/pending.h"
+#include "smsc/smpp_options.h"
+#include "smsc/smpp_test.h"
+#include "smsc/type_dialog.h"
+#include "smsc/type_dialogs.h"
+
+namespace tarvex::smsc {
+namespace {
+constexpr CommonIds kIds = {IDC_SMPP_ROUTENAME, IDC_SMPP_HOST,       IDC_SMPP_PORT,        IDC_SMPP_USER,
+                            IDC_SMPP_PASSWORD,  IDC_SMPP_RECEIVE,    IDC_SMPP_LOCALUSER_LABEL,
+                            IDC_SMPP_LOCALUSER, IDC_SMPP_MMS,        IDC_SMPP_MMSSETTINGS, IDC_SMPP_SENDER,
+                            IDC_SMPP_OVERRIDE,  IDC_SMPP_ROUTING,    IDC_SMPP_ANYTRAFFIC,  IDC_SMPP_RECIPIENT,
+                            IDC_SMPP_ROUTE_REMOVE, IDC_SMPP_ROUTES,  IDC_SMPP_ROUTE_ADD};
+constexpr size_t kBindValueMax = 49;
+
+struct SmppDialog {
+  explicit SmppDialog(std::string* buffer) : common(buffer, kSmppPrefix, kIds) {}
+  TypeDialog common;
+  std::string advanced;  // name + advanced pending items
+};
+
+SmppDialog* State(HWND dlg) { return reinterpret_cast<SmppDialog*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
+
+void Init(HWND dlg, SmppDialog& d) {
+  d.common.Init(dlg);
+  d.advanced = AdvancedPendingFrom(d.common.openedName(), d.common.pending());
+  ShowWindow(GetDlgItem(dlg, IDC_SMPP_SSL), App().sslAvailable ? SW_SHOW : SW_HIDE);
+  const InitialValues& v = d.common.values();
+  bool v33 = EqualsNoCase(v.Get("SMPPVersion"), "v3.3");
+  CheckRadioButton(dlg, IDC_SMPP_V33, IDC_SMPP_V34, v33 ? IDC_SMPP_V33 : IDC_SMPP_V34);
+  if (App().sslAvailable) SetChecked(dlg, IDC_SMPP_SSL, IsYes(v.Get("UseSSL")));
+  SetControlText(dlg, IDC_SMPP_ADDRESSRANGE, v.Get("AddressRange"));
+  SetControlText(dlg, IDC_SMPP_SYSTEMTYPE, v.Get("SystemType"));
+}
+
+void OnAdvanced(HWND dlg, SmppDialog& d) {
+  std::string text = d.advanced;
+  if (text.empty()) text = d.common.openedName();
+  INT_PTR r = DialogBoxParamA(GetModuleHandleA(nullptr), "DIALOG_SMPPADV", dlg, SmppAdvancedDialogProc, (LPARAM)&text);
+  if (r != 0 && r != -1 && !text.empty()) d.advanced = text;
+}
+
+void OnOk(HWND dlg, SmppDialog& d) {
+  TypeDialog& c = d.common;
+  if (!c.CheckName(dlg)) return;
+  CommonFields f = c.ReadCommon(dlg);
+  std::string addressRange = ControlText(dlg, IDC_SMPP_ADDRESSRANGE, kFieldMax);
+  std::string systemType = ControlText(dlg, IDC_SMPP_SYSTEMTYPE, kFieldMax);
+  bool v33 = IsChecked(dlg, IDC_SMPP_V33);
+  bool ssl = App().sslAvailable && IsChecked(dlg, IDC_SMPP_SSL);
+
+  InitialValues adv(std::string(AdvancedItems(d.advanced)), ReadConnectionSection(c.openedName()));
+  bool transceiver = IsYes(adv.Get("ReceiveSingleConnection"));
+  bool test = true;
+  if (!c.openedName().empty() && IsServiceActive())
+    test = AppMessageBox(dlg, "Gateway service is active.  Do you wish to test the SMSC connection?",
+                         MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (test) {
+    SmppTestSettings s;
+    s.host = c.host();
+    s.port = c.port();
+    s.version = v33 ? 0x33 : 0x34;
+    s.user = f.userName;
+    s.password = f.password;
+    s.systemType = systemType;
+    s.addressRange = addressRange;
+    s.bindTon = Truncate(adv.Get("BindTON"), kBindValueMax);
+    s.bindNpi = Truncate(adv.Get("BindNPI"), kBindValueMax);
+    s.ssl = ssl;
+    s.plan = PlanSmppTest(f.receive, transceiver, adv.Get("TransmitterCount"));
+    s.senderPorts = ParsePortPair(adv.Get("SenderPort"));
+    s.receiverPorts = ParsePortPair(adv.Get("ReceiverPort"));
+    switch (RunSmppTest(dlg, s)) {
+      case SmppTestOutcome::Passed:
+        AppMessageBox(dlg, "SMPP Connection OK", MB_OK | MB_ICONINFORMATION);
+        break;
+      case SmppTestOutcome::SaveAnyway:
+        break;
+      case SmppTestOutcome::FocusHost:
+        FocusControl(dlg, IDC_SMPP_HOST);
+        return;
+      case SmppTestOutcome::FocusAdvanced:
+        FocusControl(dlg, IDC_SMPP_ADVANCED);
+        return;
+    }
+  }
+
+  ResultBuilder r = c.StartResult();
+  r.Add("RouteName", RouteNameValue(f.routeName, c.newName()), true);
+  r.Add("SMPPVersion", v33 ? "v3.3" : "v3.4");
+  r.Add("UserName", f.userName);
+  r.Add("Password", f.password);
+  r.Add("AddressRange", addressRange);
+  r.Add("SystemType", systemType);
+  r.Add("SenderAddress", f.senderAddress);
+  r.Add("SenderAddressOverride", OverrideValue(f));
+  r.Add("Receive", YesNo(f.receive));
+  r.Add("RouteLocal", RouteLocalValue(f));
+  r.Add("ReceiveMMS", ReceiveMmsValue(f));
+  r.Add("UseSSL", YesNo(ssl));
+  r.Add("RoutePrefOnly", RoutePrefOnlyValue(f));
+  r.AddRoutes(c.routes());
+  r.Append(AdvancedItems(d.advanced));
+  c.Finish(dlg, r);
+}
+}  // namespace
+
+INT_PTR CALLBACK SmppDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      if (!Libs().smpp.Bound()) {
+        EndDialog(dlg, -1);
+        return TRUE;
+      }
+      auto* d = new SmppDialog(reinterpret_cast<std::string*>(lParam));
+      SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)d);
+      Init(dlg, *d);
+      FocusControl(dlg, IDC_SMPP_ROUTENAME);
+      if (d->common.test()) OnOk(dlg, *d);
+      return FALSE;
+    }
+    case WM_NCDESTROY:
+      delete State(dlg);
+      SetWindowLongPtrA(dlg, DWLP_USER, 0);
+      return FALSE;
+    case WM_COMMAND: {
+      SmppDialog* d = State(dlg);
+      if (!d) return FALSE;
+      WORD id = LOWORD(wParam), code = HIWORD(wParam);
+      if (d->common.OnCommand(dlg, id, code)) return TRUE;
+      switch (id) {
+        case IDOK:
+          OnOk(dlg, *d);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dlg, 0);
+          return TRUE;
+        case IDC_SMPP_ADVANCED:
+          OnAdvanced(dlg, *d);
+          return TRUE;
+        case IDC_SMPP_MMSSETTINGS:
+          // The MMS settings dialog of a saved connection opens here once it exists.
+          return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+}  // namespace tarvex::smsc

@@ -1,0 +1,154 @@
+#include "smsc/smpp_test.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include "app/config.h"
+#include "app/ini.h"
+#include "app/libs/bindings.h"
+#include "app/libs/userstore.h"
+#include "app/msgbox.h"
+#include "app/text.h"
+#include "smsc/section_values.h"
+#include "smsc/tcp_connect.h"
+
+namespace tarvex::smsc {
+namespace {
+constexpr const char* kSmppSection = "SMPP";
+constexpr const char* kSave = "\r\n\r\nSave connection?";
+
+bool AskSave(HWND dlg, const std::string& text) {
+  return AppMessageBox(dlg, text + kSave, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) == IDYES;
+}
+
+// The bind parameters the library reads from section SMPP, present only
+// while one bind runs. A value that stood there before is put back.
+class TemporaryBindKeys {
+ public:
+  TemporaryBindKeys(const SmppTestSettings& s) {
+    const std::string& file = App().iniPath;
+    SectionValues before(IniReadSection(file, kSmppSection));
+    Put(file, before, "AddressRange", s.addressRange);
+    Put(file, before, "BindTON", s.bindTon);
+    Put(file, before, "BindNPI", s.bindNpi);
+    // makes the account library drop its cached copy of the file
+    SMSIniGetProfileString(nullptr, nullptr, nullptr, nullptr, 0);
+  }
+  ~TemporaryBindKeys() {
+    for (const Saved& k : saved_) {
+      if (k.existed)
+        IniWrite(App().iniPath, kSmppSection, k.key, k.value);
+      else
+        IniDeleteKey(App().iniPath, kSmppSection, k.key);
+    }
+  }
+  TemporaryBindKeys(const TemporaryBindKeys&) = delete;
+  TemporaryBindKeys& operator=(const TemporaryBindKeys&) = delete;
+
+ private:
+  struct Saved {
+    const char* key;
+    bool existed;
+    std::string value;
+  };
+  void Put(const std::string& file, const SectionValues& before, const char* key, const std::string& value) {
+    if (value.empty()) return;
+    saved_.push_back({key, before.Has(key), before.Get(key)});
+    IniWrite(file, kSmppSection, key, value);
+  }
+  std::vector<Saved> saved_;
+};
+
+class WaitCursor {
+ public:
+  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(old_); }
+
+ private:
+  HCURSOR old_;
+};
+
+struct Session {
+  int command;              // SMPP bind command id
+  PortPair ports;
+  const char* localPortText;  // "sender" or "receiver"
+  const char* refusedText;
+};
+
+SmppTestOutcome Fail(HWND dlg, SOCKET s, bool connected, const std::string& text, SmppTestOutcome back) {
+  bool save = AskSave(dlg, text);
+  if (s != INVALID_SOCKET) {
+    if (connected)
+      GracefulClose(s);
+    else
+      closesocket(s);
+  }
+  return save ? SmppTestOutcome::SaveAnyway : back;
+}
+
+SmppTestOutcome RunSession(HWND dlg, const SmppTestSettings& set, const Session& session) {
+  WaitCursor wait;
+  SmppLink& smpp = Libs().smpp;
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET)
+    return Fail(dlg, s, false, "Unable to connect.  General socket error", SmppTestOutcome::FocusHost);
+  if (session.ports.local != 0) {
+    sockaddr_in local = {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = htons((u_short)session.ports.local);
+    if (bind(s, (sockaddr*)&local, sizeof local) != 0)
+      return Fail(dlg, s, false,
+                  StrFormat("Unable to bind to local SMPP %s port %u", session.localPortText, session.ports.local),
+                  SmppTestOutcome::FocusAdvanced);
+  }
+  unsigned port = session.ports.server ? session.ports.server : set.port;
+  if (smpp.Connect((UINT_PTR)s, 0, set.host.c_str(), port) != 0)
+    return Fail(dlg, s, false, StrFormat("Unable to connect to SMPP server at %s:%u", set.host.c_str(), port),
+                SmppTestOutcome::FocusHost);
+  void* tls = nullptr;
+  if (set.ssl && App().sslAvailable) {
+    // TLSLINK.DLL negotiates on the connected socket.
+    char reason[SSL_ERROR_TEXT_SIZE] = {};
+    TlsLink& lib = Libs().tls;
+    if (lib.Bound()) tls = lib.InitSession((UINT_PTR)s, reason);
+    if (!tls)
+      return Fail(dlg, s, true,
+                  StrFormat("Unable to negotiate SSL/TLS connection with SMPP server at %s:%u\r\n\r\n%s",
+                            set.host.c_str(), set.port, reason),
+                  SmppTestOutcome::FocusHost);
+  }
+  int code;
+  {
+    TemporaryBindKeys keys(set);
+    code = smpp.Bind((UINT_PTR)s, tls, 0, set.version, session.command, set.user.c_str(), set.password.c_str(),
+                     set.systemType.c_str());
+  }
+  if (code != 0) {
+    const char* why = smpp.ErrorText(code);
+    if (tls) Libs().tls.FreeSession(tls);
+    return Fail(dlg, s, true, std::string(session.refusedText) + "\r\n" + (why ? why : ""), SmppTestOutcome::FocusHost);
+  }
+  smpp.Unbind((UINT_PTR)s, tls, 0, set.version);
+  if (tls) Libs().tls.FreeSession(tls);
+  GracefulClose(s);
+  return SmppTestOutcome::Passed;
+}
+}  // namespace
+
+SmppTestOutcome RunSmppTest(HWND dlg, const SmppTestSettings& set) {
+  if (set.plan.transmitterCommand != 0) {
+    Session tx{set.plan.transmitterCommand, set.senderPorts, "sender",
+               "Unable to login to SMPP server with specified parameters."};
+    SmppTestOutcome o = RunSession(dlg, set, tx);
+    if (o != SmppTestOutcome::Passed) return o;
+  }
+  if (set.plan.receiver) {
+    Session rx{1, set.receiverPorts, "receiver",
+               "Unable to login to SMPP server with specified parameters to receive messages."};
+    SmppTestOutcome o = RunSession(dlg, set, rx);
+    if (o != SmppTestOutcome::Passed) return o;
+  }
+  return SmppTestOutcome::Passed;
+}
+}  // namespace tarvex::smsc

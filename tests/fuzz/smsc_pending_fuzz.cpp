@@ -1,0 +1,25 @@
+// Hostile pending-settings text: parsing, rebuilding and lookups must agree.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "smsc/pending.h"
+#include "smsc/type_contract.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  using namespace tarvex::smsc;
+  PendingItems items = ParsePending(text);
+  std::string rebuilt = BuildPending(items);
+  // rebuilding is stable and every parsed item is found again by its key
+  if (BuildPending(ParsePending(rebuilt)) != rebuilt) abort();
+  for (const PendingItem& item : items) {
+    if (!item.hasEquals || item.key.empty()) continue;
+    if (!FindPending(rebuilt, item.key).has_value()) abort();
+  }
+  ListEntry e = ParseListEntry(text);
+  if (e.pending.size() > text.size()) abort();
+  DialogInput in = ParseDialogInput(text, "SMPP - ");
+  (void)in;
+  return 0;
+}
