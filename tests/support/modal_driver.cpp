@@ -37,18 +37,24 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   g_pending->found = true;
   (*g_pending->act)(dialog);
-  if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  // an ended dialog is hidden at once and destroyed later
+  if (IsWindow(dialog) && IsWindowVisible(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 }  // namespace
 
-bool ClickAndDrive(HWND owner, int buttonId, const char* title, const std::function<void(HWND)>& act) {
+bool DriveModal(const std::function<void()>& open, const char* title, const std::function<void(HWND)>& act) {
   Pending p{title, &act, false, 0};
+  Pending* outer = g_pending;  // a dialog driven from inside another's act
   g_pending = &p;
   UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTimer);
-  SendDlgItemMessageA(owner, buttonId, BM_CLICK, 0, 0);
+  open();
   KillTimer(nullptr, timer);
-  g_pending = nullptr;
+  g_pending = outer;
   return p.found;
+}
+
+bool ClickAndDrive(HWND owner, int buttonId, const char* title, const std::function<void(HWND)>& act) {
+  return DriveModal([&] { SendDlgItemMessageA(owner, buttonId, BM_CLICK, 0, 0); }, title, act);
 }
 
 std::string ItemText(HWND dialog, int id) {

@@ -8,6 +8,10 @@
 #include <string>
 
 namespace tarvex::test {
+// Runs `open` (which shows a modal window); when a window titled `title`
+// opens on this thread, runs `act` on it. Returns whether such a window opened.
+bool DriveModal(const std::function<void()>& open, const char* title, const std::function<void(HWND dialog)>& act);
+
 // Clicks `buttonId` of `owner`; when a window titled `title` opens on this
 // thread, runs `act` on it. Returns whether such a window opened.
 bool ClickAndDrive(HWND owner, int buttonId, const char* title, const std::function<void(HWND dialog)>& act);
