@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "tests/support/smpp_peer.h"
 #include "tests/support/tempdir.h"
 
 namespace tarvex::test {
@@ -34,18 +35,6 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// Wine runs a Unix executable named on a CreateProcess command line.
-bool Spawn(const std::string& scriptUnixPath) {
-  std::string cmd = "/bin/sh " + scriptUnixPath;
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  if (pi.hProcess) CloseHandle(pi.hProcess);
-  if (pi.hThread) CloseHandle(pi.hThread);
-  return true;
-}
-
 std::string NewControlDir() {
   static std::atomic<int> counter{0};
   char tmp[MAX_PATH] = {};
@@ -57,30 +46,18 @@ std::string NewControlDir() {
 }
 }  // namespace
 
-std::string UnixPath(const std::string& windowsPath) {
-  using Fn = char*(__cdecl*)(const wchar_t*);
-  static Fn fn = (Fn)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-  if (!fn) return {};
-  std::wstring w(windowsPath.begin(), windowsPath.end());
-  char* p = fn(w.c_str());
-  if (!p) return {};
-  std::string out = p;
-  HeapFree(GetProcessHeap(), 0, p);
-  return out;
-}
-
 bool UnixProcess::Start(const std::string& shellCommand, const std::string& workDir, unsigned maxSeconds) {
   Stop();
   dir_ = NewControlDir();
-  std::string d = UnixPath(dir_);
-  std::string wd = UnixPath(workDir);
+  std::string d = UnixPathOf(dir_);
+  std::string wd = UnixPathOf(workDir);
   if (d.empty() || wd.empty()) return false;
   std::string script = "cd " + Quote(wd) + " || exit 99\n" + "timeout -k 2 " + std::to_string(maxSeconds) +
                        " /bin/sh -c " + Quote(shellCommand) + " >" + Quote(d + "/output") + " 2>&1 </dev/null &\n" +
                        "echo $! >" + Quote(d + "/pid") + "\n" + "wait $!\n" + "echo $? >" + Quote(d + "/status.tmp") +
                        "\n" + "mv " + Quote(d + "/status.tmp") + " " + Quote(d + "/status") + "\n";
   WriteText(dir_ + "run.sh", script);
-  running_ = Spawn(d + "/run.sh");
+  running_ = StartUnixProgram("/bin/sh " + d + "/run.sh");
   return running_;
 }
 
@@ -92,7 +69,7 @@ void UnixProcess::Stop() {
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r')) pid.pop_back();
     if (!pid.empty()) {
       WriteText(dir_ + "kill.sh", "kill -TERM " + pid + " 2>/dev/null\n");
-      Spawn(UnixPath(dir_) + "/kill.sh");
+      StartUnixProgram("/bin/sh " + UnixPathOf(dir_) + "/kill.sh");
     }
     WaitExit(5000);
   }

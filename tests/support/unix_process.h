@@ -1,13 +1,11 @@
 // A Linux program started from a Windows test running under Wine (peers such
-// as `openssl s_server`): run through /bin/sh, its output kept in a log file,
-// bounded by `timeout`, and killed when the object goes away.
+// as `openssl s_server`): run through /bin/sh with start.exe /unix (see
+// smpp_peer.h), its output kept in a file, bounded by `timeout`, and killed
+// when the object goes away.
 #pragma once
 #include <string>
 
 namespace tarvex::test {
-// The Unix path of a Windows path (Wine maps drives to Unix directories).
-std::string UnixPath(const std::string& windowsPath);
-
 class UnixProcess {
  public:
   UnixProcess() = default;
