@@ -189,7 +189,6 @@ size_t TakePlain(Session& s, char* buffer, int size) {
 }
 }  // namespace
 
-DWORD HandshakeTimeoutMs() { return g_timeoutMs; }
 void SetHandshakeTimeoutMs(DWORD ms) { g_timeoutMs = ms; }
 
 bool ClientHandshake(Session& s, char* errorText) {

@@ -27,7 +27,6 @@ struct Session {
 };
 
 // Both waits of a session (a whole handshake, one read) are bounded by this.
-DWORD HandshakeTimeoutMs();
 void SetHandshakeTimeoutMs(DWORD ms);
 
 // Handshakes; on failure the reason is written to errorText (SSL_ERROR_TEXT_SIZE).
