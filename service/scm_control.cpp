@@ -48,7 +48,7 @@ bool ActiveState(DWORD state) {
 
 bool QueryActive(SC_HANDLE service) {
   SERVICE_STATUS status = {};
-  return QueryServiceStatus(service, &status) && ActiveState(status.dwCurrentState);
+  return ::QueryServiceStatus(service, &status) && ActiveState(status.dwCurrentState);
 }
 
 std::string ModulePath(HMODULE module) {
@@ -119,9 +119,9 @@ void RunPortOpen() {
 // Both handles with full access, or neither.
 bool OpenFull(const ServiceDefinition& def, ScHandle& manager, ScHandle& service) {
   ServiceAccess& access = GetServiceAccess();
-  SC_HANDLE m = access.OpenManager(SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE m = access.OpenManagerHandle(SC_MANAGER_ALL_ACCESS);
   if (!m) return false;
-  SC_HANDLE s = access.OpenService(m, def.name, SERVICE_ALL_ACCESS);
+  SC_HANDLE s = access.OpenServiceHandle(m, def.name, SERVICE_ALL_ACCESS);
   if (!s) {
     CloseServiceHandle(m);
     return false;
@@ -140,22 +140,22 @@ std::string RunningProgramDir() {
 namespace scm {
 bool IsInstalled(const ServiceDefinition& def) {
   ServiceAccess& access = GetServiceAccess();
-  ScHandle manager(access.OpenManager(GENERIC_READ));
+  ScHandle manager(access.OpenManagerHandle(GENERIC_READ));
   if (!manager) return false;
-  ScHandle service(access.OpenService(manager.get(), def.name, SERVICE_QUERY_STATUS));
+  ScHandle service(access.OpenServiceHandle(manager.get(), def.name, SERVICE_QUERY_STATUS));
   return static_cast<bool>(service);
 }
 
 bool IsActive(const ServiceDefinition& def) {
   ServiceAccess& access = GetServiceAccess();
-  ScHandle manager(access.OpenManager(GENERIC_READ));
+  ScHandle manager(access.OpenManagerHandle(GENERIC_READ));
   if (!manager) return false;
-  ScHandle service(access.OpenService(manager.get(), def.name, SERVICE_QUERY_STATUS));
+  ScHandle service(access.OpenServiceHandle(manager.get(), def.name, SERVICE_QUERY_STATUS));
   return service && QueryActive(service.get());
 }
 
 bool InstallAndStart(const ServiceDefinition& def, Mode mode) {
-  ScHandle manager(GetServiceAccess().OpenManager(SC_MANAGER_ALL_ACCESS));
+  ScHandle manager(GetServiceAccess().OpenManagerHandle(SC_MANAGER_ALL_ACCESS));
   if (!manager) {
     if (GetServiceAccess().WindowsVersion() & 0x80000000u) {
       AppMessageBox(nullptr, kNoWindows9x, MB_SETFOREGROUND);
@@ -167,12 +167,12 @@ bool InstallAndStart(const ServiceDefinition& def, Mode mode) {
   }
   if (def.runPortOpen) RunPortOpen();
   std::string exe = ShortPathOr(def.executable);
-  ScHandle service(GetServiceAccess().OpenService(manager.get(), def.name, SERVICE_ALL_ACCESS));
+  ScHandle service(GetServiceAccess().OpenServiceHandle(manager.get(), def.name, SERVICE_ALL_ACCESS));
   if (service) {
-    ChangeServiceConfigA(service.get(), SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
+    ::ChangeServiceConfigA(service.get(), SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
                          exe.c_str(), "", nullptr, nullptr, nullptr, nullptr, def.displayName);
   } else {
-    SC_HANDLE created = CreateServiceA(manager.get(), def.name, def.displayName, SERVICE_ALL_ACCESS,
+    SC_HANDLE created = ::CreateServiceA(manager.get(), def.name, def.displayName, SERVICE_ALL_ACCESS,
                                        SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
                                        exe.c_str(), "", nullptr, nullptr, nullptr, nullptr);
     if (!created) {
@@ -185,7 +185,7 @@ bool InstallAndStart(const ServiceDefinition& def, Mode mode) {
     }
     service.reset(created);
   }
-  StartServiceA(service.get(), 0, nullptr);
+  ::StartServiceA(service.get(), 0, nullptr);
   return true;
 }
 
@@ -195,14 +195,14 @@ bool Remove(const ServiceDefinition& def, Mode mode) {
     ScHandle manager, service;
     if (OpenFull(def, manager, service)) {
       SERVICE_STATUS status = {};
-      ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
+      ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
       Clock& clock = GetClock();
       for (int i = 0; i < kStateWaits && QueryActive(service.get()); ++i) {
         WriteStopRequest(def);
         clock.SleepMs(1000);
       }
       // A registration that stays would be reported as removed otherwise.
-      return DeleteService(service.get()) || GetLastError() == ERROR_SERVICE_MARKED_FOR_DELETE;
+      return ::DeleteService(service.get()) || GetLastError() == ERROR_SERVICE_MARKED_FOR_DELETE;
     }
   }
   if (TryElevation(mode, def.removeSwitch)) return !IsInstalled(def);
@@ -214,7 +214,7 @@ void Stop(const ServiceDefinition& def, Mode mode) {
   ScHandle manager, service;
   if (OpenFull(def, manager, service)) {
     SERVICE_STATUS status = {};
-    ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
+    ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
     WriteStopRequest(def);
     Clock& clock = GetClock();
     for (int i = 0; i < kStateWaits && QueryActive(service.get()); ++i) {
@@ -229,7 +229,7 @@ void Stop(const ServiceDefinition& def, Mode mode) {
 void Start(const ServiceDefinition& def, Mode mode) {
   ScHandle manager, service;
   if (OpenFull(def, manager, service)) {
-    if (!StartServiceA(service.get(), 0, nullptr)) {
+    if (!::StartServiceA(service.get(), 0, nullptr)) {
       DWORD error = GetLastError();
       AppMessageBox(nullptr, StrFormat("Error %lu starting service", (unsigned long)error), MB_OK | MB_ICONERROR);
     }

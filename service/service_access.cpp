@@ -5,9 +5,9 @@
 #include <atomic>
 
 namespace tarvex {
-SC_HANDLE ServiceAccess::OpenManager(DWORD access) { return OpenSCManagerA(nullptr, nullptr, access); }
+SC_HANDLE ServiceAccess::OpenManagerHandle(DWORD access) { return ::OpenSCManagerA(nullptr, nullptr, access); }
 
-SC_HANDLE ServiceAccess::OpenService(SC_HANDLE manager, const char* name, DWORD access) {
+SC_HANDLE ServiceAccess::OpenServiceHandle(SC_HANDLE manager, const char* name, DWORD access) {
   return ::OpenServiceA(manager, name, access);
 }
 

@@ -11,8 +11,8 @@ namespace tarvex {
 class ServiceAccess {
  public:
   virtual ~ServiceAccess() = default;
-  virtual SC_HANDLE OpenManager(DWORD access);
-  virtual SC_HANDLE OpenService(SC_HANDLE manager, const char* name, DWORD access);
+  virtual SC_HANDLE OpenManagerHandle(DWORD access);
+  virtual SC_HANDLE OpenServiceHandle(SC_HANDLE manager, const char* name, DWORD access);
   virtual DWORD WindowsVersion();  // as GetVersion() reports it
   // Starts `exe` through the shell with the verb "runas"; the process handle
   // or nullptr.

@@ -20,8 +20,8 @@ void Append(const std::string& line) {
   std::string path = std::string(dir) + "SMPPDEBUG.LOG";
   std::lock_guard<std::mutex> l(g_lock);
   // the gateway service may have its own logs open in that directory
-  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   WriteFile(h, line.data(), DWORD(line.size()), &written, nullptr);

@@ -147,9 +147,10 @@ SmppPeer::SmppPeer(const SmppPeerOptions& o) {
   std::ostringstream cfg;
   cfg << "{\"port\":" << o.port << ",\"host\":\"127.0.0.1\",\"system-id\":" << JsonString(o.systemId)
       << ",\"password\":" << JsonString(o.password) << ",\"accept\":" << JsonString(o.accept)
-      << ",\"submit-status\":" << o.submitStatus << ",\"idle\":" << o.idleSeconds
-      << ",\"max-life\":" << o.maxLifeSeconds << ",\"log\":" << JsonString(unixDir_ + "/log.jsonl")
-      << ",\"ready\":" << JsonString(unixDir_ + "/ready.json") << ",\"stop-file\":" << JsonString(unixDir_ + "/stop");
+      << ",\"submit-status\":" << o.submitStatus << ",\"silent-binds\":" << (o.silentBinds ? "true" : "false")
+      << ",\"idle\":" << o.idleSeconds << ",\"max-life\":" << o.maxLifeSeconds
+      << ",\"log\":" << JsonString(unixDir_ + "/log.jsonl") << ",\"ready\":" << JsonString(unixDir_ + "/ready.json")
+      << ",\"stop-file\":" << JsonString(unixDir_ + "/stop");
   if (o.tls) {
     std::string cert = ToUnix(o.certFile), key = ToUnix(o.keyFile);
     if (cert.empty() || key.empty()) {
@@ -164,6 +165,7 @@ SmppPeer::SmppPeer(const SmppPeerOptions& o) {
     // node from the PATH a shell gives; its output to a file, never to the
     // test's own pipes
     std::ofstream(winDir_ + "run.sh", std::ios::binary)
+        << "PATH=\"$PATH:/usr/local/bin:/usr/bin:/bin\"\n"
         << "cd '" << TARVEX_SOURCE_DIR << "/tools/peers' && exec node '" << script << "' --config '" << unixDir_
         << "/config.json' </dev/null >'" << unixDir_ << "/server.out' 2>&1\n";
   }

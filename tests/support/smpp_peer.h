@@ -34,6 +34,7 @@ struct SmppPeerOptions {
   std::string accept = "transmitter,receiver,transceiver";
   unsigned port = 0;          // 0: any free port (see Port())
   unsigned submitStatus = 0;  // command_status of every submit_sm_resp
+  bool silentBinds = false;   // binds are logged but never answered
   bool tls = false;           // then certFile and keyFile (PEM) are needed
   std::string certFile;       // Windows path (or a Unix path starting with /)
   std::string keyFile;

@@ -13,6 +13,7 @@
 //                       transceiver, comma separated (default all three);
 //                       another bind is answered ESME_RBINDFAIL (0x0D)
 //   --submit-status N   command_status of submit_sm_resp (default 0)
+//   --silent-binds      log binds but never answer them (a hanging SMSC)
 //   --tls --cert F --key F   TLS server with that PEM certificate and key
 //   --log FILE          event log, JSON lines (default: none)
 //   --ready FILE        written once listening: {"port":N,"pid":P}
@@ -25,7 +26,7 @@
 // Log lines: {"event":"listening","port":N}, {"event":"connect",...},
 // {"event":"bind","command":"bind_transmitter","command_id":2,
 //  "interface_version":52,"system_id":"..","password":"..","system_type":"..",
-//  "address_range":"..","addr_ton":0,"addr_npi":0,"status":0,"sequence":1,
+//  "address_range":"..","addr_ton":0,"addr_npi":0,"status":0,"sequence":1,"answered":true,
 //  "remote_address":"127.0.0.1","remote_port":6000,"local_port":2775},
 // {"event":"unbind",...}, {"event":"enquire_link",...},
 // {"event":"submit_sm","source_addr":"..","source_addr_ton":0,...,
@@ -42,7 +43,7 @@ function parseArgs(argv) {
     const a = argv[i];
     if (!a.startsWith('--')) throw new Error('unexpected argument ' + a);
     const key = a.slice(2);
-    if (key === 'tls') { o.tls = true; continue; }
+    if (key === 'tls' || key === 'silent-binds') { o[key] = true; continue; }
     if (i + 1 >= argv.length) throw new Error('missing value for ' + a);
     o[key] = argv[++i];
   }
@@ -61,6 +62,7 @@ const cfg = {
   password: opt.password !== undefined ? String(opt.password) : 'secret',
   accept: String(opt.accept || 'transmitter,receiver,transceiver').split(',').map((s) => s.trim()),
   submitStatus: Number(opt['submit-status'] || 0),
+  silentBinds: opt['silent-binds'] === true || opt['silent-binds'] === 'true',
   tls: opt.tls === true || opt.tls === 'true',
   cert: opt.cert, key: opt.key,
   log: opt.log, ready: opt.ready, stopFile: opt['stop-file'],
@@ -103,8 +105,9 @@ function onSession(session) {
         event: 'bind', command, command_id: pdu.command_id, interface_version: pdu.interface_version,
         system_id: str(pdu.system_id), password: str(pdu.password), system_type: str(pdu.system_type),
         address_range: str(pdu.address_range), addr_ton: pdu.addr_ton, addr_npi: pdu.addr_npi,
-        status, sequence: pdu.sequence_number,
+        status, sequence: pdu.sequence_number, answered: !cfg.silentBinds,
       }, at));
+      if (cfg.silentBinds) return;
       session.send(pdu.response({ command_status: status, system_id: 'TarvexTestSMSC' }));
     });
   }

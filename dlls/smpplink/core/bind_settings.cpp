@@ -23,7 +23,8 @@ std::optional<uint8_t> ParseTonNpi(std::string_view text) {
 
 Address ClassifyAddress(std::string_view text) {
   if (text.empty()) return Address{0, 0, ""};
-  if (text.size() > 1 && text.front() == '+' && AllDigits(text.substr(1))) return Address{1, 1, std::string(text.substr(1))};
+  if (text.size() > 1 && text.front() == '+' && AllDigits(text.substr(1)))
+    return Address{1, 1, std::string(text.substr(1))};
   if (AllDigits(text)) return Address{0, 1, std::string(text)};
   return Address{5, 0, std::string(text)};
 }

@@ -163,22 +163,20 @@ std::optional<SubmitFields> DecodeSubmit(const Pdu& pdu) {
   return f;
 }
 
-std::optional<std::string> DecodeBindResp(const Pdu& pdu) {
+namespace {
+// The leading C-octet string of an answer body; an empty body (as SMSCs send
+// with an error status) gives "". Optional parameters may follow it.
+std::optional<std::string> LeadingText(const Pdu& pdu, size_t maxLen) {
   if (pdu.body.empty()) return std::string();
   size_t pos = 0;
-  std::string id;
-  // optional parameters (sc_interface_version) may follow the system_id
-  if (!ReadCString(pdu.body, pos, kSystemIdMax, id)) return std::nullopt;
-  return id;
+  std::string text;
+  if (!ReadCString(pdu.body, pos, maxLen, text)) return std::nullopt;
+  return text;
 }
+}  // namespace
 
-std::optional<std::string> DecodeSubmitResp(const Pdu& pdu) {
-  if (pdu.body.empty()) return std::string();
-  size_t pos = 0;
-  std::string id;
-  if (!ReadCString(pdu.body, pos, kMessageIdMax, id)) return std::nullopt;
-  return id;
-}
+std::optional<std::string> DecodeBindResp(const Pdu& pdu) { return LeadingText(pdu, kSystemIdMax); }
+std::optional<std::string> DecodeSubmitResp(const Pdu& pdu) { return LeadingText(pdu, kMessageIdMax); }
 
 std::string CommandName(uint32_t id) {
   const char* name = nullptr;

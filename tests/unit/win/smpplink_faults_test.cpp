@@ -1,10 +1,9 @@
 // SMPPLINK.DLL against a misbehaving SMSC: a listener in the test that reads
 // the client's request and answers with junk, wrong numbers, floods, an
 // early close or silence. Every call must come back with an error code.
-#include <winsock2.h>
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <winsock2.h>
 
 #include <functional>
 #include <string>
@@ -151,17 +150,29 @@ TEST_F(SmppFaults, EachMisbehaviourGivesItsCodeAndText) {
     FaultyServer::Script script;
     const char* text;
   } cases[] = {
-      {"text junk", [](SOCKET s, Request) { SendAll(s, Bytes{'H', 'T', 'T', 'P', '/', '1', '.', '0', ' ', '4', '0', '0', ' ', 'x', '\r', '\n'}); },
+      {"text junk",
+       [](SOCKET s, Request) {
+         SendAll(s, Bytes{'H', 'T', 'T', 'P', '/', '1', '.', '0', ' ', '4', '0', '0', ' ', 'x', '\r', '\n'});
+       },
        "The SMPP server sent a PDU with an oversized command length"},
       {"oversized length", [](SOCKET s, Request r) { SendAll(s, Pdu(0x80000002, 0, r.seq, {}, 0x01000000)); },
        "The SMPP server sent a PDU with an oversized command length"},
       {"length below a header", [](SOCKET s, Request r) { SendAll(s, Pdu(0x80000002, 0, r.seq, {}, 8)); },
        "Malformed PDU received from the SMPP server"},
-      {"wrong sequence number", [](SOCKET s, Request r) { SendAll(s, Pdu(0x80000002, 0, r.seq + 1, {'S', 0})); },
+      {"wrong sequence number",
+       [](SOCKET s, Request r) {
+         SendAll(s, Pdu(0x80000002, 0, r.seq + 1, {'S', 0}));
+       },
        "The SMPP server answered with a wrong sequence number"},
-      {"answer to another command", [](SOCKET s, Request r) { SendAll(s, Pdu(0x80000009, 0, r.seq, {'S', 0})); },
+      {"answer to another command",
+       [](SOCKET s, Request r) {
+         SendAll(s, Pdu(0x80000009, 0, r.seq, {'S', 0}));
+       },
        "Unexpected answer from the SMPP server"},
-      {"bind_resp without its terminating zero", [](SOCKET s, Request r) { SendAll(s, Pdu(0x80000002, 0, r.seq, {'S', 'M'})); },
+      {"bind_resp without its terminating zero",
+       [](SOCKET s, Request r) {
+         SendAll(s, Pdu(0x80000002, 0, r.seq, {'S', 'M'}));
+       },
        "Malformed PDU received from the SMPP server"},
       {"close at once", [](SOCKET s, Request) {}, "The SMPP server closed the connection"},
       {"close inside the answer",

@@ -203,6 +203,23 @@ TEST_F(SmppLinkTest, RefusedSubmitGivesItsStatus) {
   EXPECT_EQ(peer.Events("submit_sm").size(), 1u);
 }
 
+TEST_F(SmppLinkTest, ServerThatNeverAnswersEndsInATimeout) {
+  SmppPeerOptions o;
+  o.silentBinds = true;
+  SmppPeer peer(o);
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+  auto setWait = reinterpret_cast<decltype(&SMPPSetWaitLimit)>(GetProcAddress(lib_.link.module, "SMPPSetWaitLimit"));
+  ASSERT_NE(setWait, nullptr);
+  setWait(500);
+  SOCKET s = Connected(peer.Port());
+  int r = Bind(s, SMPP_VERSION_34, SMPP_BIND_TRANSMITTER);
+  setWait(0);
+  EXPECT_STREQ(lib_.link.ErrorText(r), "No answer from the SMPP server (timed out)");
+  auto binds = peer.Events("bind");
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(binds[0].Get("answered"), "false");
+}
+
 TEST_F(SmppLinkTest, ConnectFromALocalPortTheServerSees) {
   SmppPeer peer;
   ASSERT_TRUE(peer.Started()) << peer.Error();

@@ -2,9 +2,8 @@
 // loopback network.
 #include "smsc/tcp_connect.h"
 
-#include <ws2tcpip.h>
-
 #include <gtest/gtest.h>
+#include <ws2tcpip.h>
 
 #include <atomic>
 #include <string>
@@ -79,7 +78,8 @@ TEST(TcpConnect, HostFormsThatReachTheLocalListener) {
   const std::string want = "127.0.0.1:" + std::to_string(l.port);
   // suffixes, leading zeros read as decimal (not octal), spaces and trailing
   // controls, and a name with a suffix
-  for (const char* host : {"127.0.0.1", "127.0.0.1#3", " 0127.000.0.01#5", "127.0.0.1\r\n", "localhost#2", "localhost"}) {
+  for (const char* host :
+       {"127.0.0.1", "127.0.0.1#3", " 0127.000.0.01#5", "127.0.0.1\r\n", "localhost#2", "localhost"}) {
     SOCKET s = NewSocket();
     EXPECT_TRUE(TcpConnect(s, host, l.port)) << host;
     EXPECT_EQ(PeerOf(s), want) << host;
