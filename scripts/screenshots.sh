@@ -40,11 +40,17 @@ sleep 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # A click on the first tab gives the tab strip the focus; Right then walks it.
 xdotool mousemove $((X + 25)) $((Y + 15)) click 1
-pages=${PAGES:-3}
-for i in $(seq 1 "$pages"); do
+# Right on the last tab changes nothing: stop when a shot repeats.
+crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
+prev=""
+for i in $(seq 1 20); do
   sleep 0.7
-  xwd -root -silent | convert xwd:- -crop "$(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X=/{x=$2}/^Y=/{y=$2}END{printf "%dx%d+%d+%d", w+40, h+60, (x>20?x-20:0), (y>40?y-40:0)}')" \
-    +repage "$out/page-$(printf %02d "$i").png"
+  shot=$out/page-$(printf %02d "$i").png
+  xwd -root -silent | convert xwd:- -crop "$crop" +repage "$shot"
+  if [ -n "$prev" ] && [ "$(compare -metric AE "$prev" "$shot" null: 2>&1 || true)" = 0 ]; then
+    rm -f "$shot"; break
+  fi
+  prev=$shot
   xdotool key Right
 done
 echo "screenshots: $(ls "$out" | wc -l) pages in $out"

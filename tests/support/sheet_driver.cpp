@@ -9,8 +9,9 @@
 
 namespace tarvex::test {
 namespace {
-const std::function<void(HWND)>* g_drive = nullptr;
-bool g_leftOpen = false;
+const std::vector<SheetStep>* g_steps = nullptr;
+size_t g_next = 0;
+bool g_busy = false;
 
 BOOL CALLBACK FindSheet(HWND w, LPARAM out) {
   char text[128] = {};
@@ -22,31 +23,39 @@ BOOL CALLBACK FindSheet(HWND w, LPARAM out) {
   return TRUE;
 }
 
-void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_busy || !g_steps) return;  // a step pumping messages itself
   HWND sheet = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindSheet, reinterpret_cast<LPARAM>(&sheet));
   if (!sheet) return;
-  (*g_drive)(sheet);
-  if (CurrentPage(sheet)) {
-    // The test failed to close it: leave with Yes to every question.
-    g_leftOpen = true;
+  g_busy = true;
+  if (g_next < g_steps->size()) {
+    (*g_steps)[g_next++](sheet);
+  } else if (g_next == g_steps->size()) {
+    // The steps are done and the sheet still runs: leave with Yes to every
+    // question.
+    ++g_next;
     SetMessageBoxHook([](const MessageBoxCall&) { return IDYES; });
     SetUnsavedChanges(false);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
     SetMessageBoxHook(nullptr);
   }
+  g_busy = false;
 }
 }  // namespace
 
-bool DriveSheet(const PageTable& table, const std::function<void(HWND)>& drive) {
-  g_drive = &drive;
-  g_leftOpen = false;
-  SetTimer(nullptr, 0, 50, OnTimer);
+size_t DriveSheetSteps(const PageTable& table, const std::vector<SheetStep>& steps) {
+  g_steps = &steps;
+  g_next = 0;
+  g_busy = false;
+  UINT_PTR timer = SetTimer(nullptr, 0, 100, OnTimer);
   RunPropertySheet(table, nullptr);
-  g_drive = nullptr;
-  return !g_leftOpen;
+  KillTimer(nullptr, timer);
+  g_steps = nullptr;
+  return g_next;
 }
+
+bool DriveSheet(const PageTable& table, const SheetStep& drive) { return DriveSheetSteps(table, {drive}) == 1; }
 
 void PumpFor(unsigned ms, const std::function<bool()>& done) {
   DWORD end = GetTickCount() + ms;
@@ -79,16 +88,24 @@ std::vector<std::string> TabTitles(HWND sheet) {
 
 HWND CurrentPage(HWND sheet) { return IsWindow(sheet) ? PropSheet_GetCurrentPageHwnd(sheet) : nullptr; }
 
-void PressButton(HWND sheet, int psbtn) {
+void PressSheetButton(HWND sheet, int psbtn) {
   PropSheet_PressButton(sheet, psbtn);
   PumpFor(100);
 }
 
 HWND ShowPage(HWND sheet, int index) {
   PropSheet_SetCurSel(sheet, nullptr, index);
-  PumpFor(50);
+  PumpFor(2000, [&] {
+    HWND page = CurrentPage(sheet);
+    return page && PropSheet_HwndToIndex(sheet, page) == index;
+  });
   return CurrentPage(sheet);
 }
 
-void Click(HWND dialog, int id) { SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0); }
+void Click(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  // A button takes a click only once it is on screen.
+  PumpFor(2000, [&] { return IsWindowVisible(control) != FALSE; });
+  SendMessageA(control, BM_CLICK, 0, 0);
+}
 }  // namespace tarvex::test

@@ -12,10 +12,14 @@
 #include "app/sheet.h"
 
 namespace tarvex::test {
-// Runs the sheet with `table`; `drive` gets the sheet window and should close
-// it. Returns false when the sheet was still open after `drive` (it is then
-// closed by force, answering every question with Yes).
-bool DriveSheet(const PageTable& table, const std::function<void(HWND sheet)>& drive);
+using SheetStep = std::function<void(HWND sheet)>;
+// Runs the sheet with `table` and the steps one after another, each from a
+// fresh pass of the sheet's own loop. Returns how many steps ran before the
+// sheet closed; a sheet still open after the last step is closed by force
+// (every question answered Yes) and the result is steps.size() + 1.
+size_t DriveSheetSteps(const PageTable& table, const std::vector<SheetStep>& steps);
+// One step that should close the sheet: true when it did.
+bool DriveSheet(const PageTable& table, const SheetStep& drive);
 
 // Dispatches this thread's messages for about `ms` milliseconds (real time),
 // or until `done` answers true.
@@ -24,8 +28,8 @@ void PumpFor(unsigned ms, const std::function<bool()>& done = {});
 std::vector<std::string> TabTitles(HWND sheet);
 // The page shown, or null once the sheet has been closed.
 HWND CurrentPage(HWND sheet);
-void PressButton(HWND sheet, int psbtn);  // PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW
+void PressSheetButton(HWND sheet, int psbtn);  // PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW
 // Makes the page at `index` the current one (creating it) and returns it.
 HWND ShowPage(HWND sheet, int index);
-void Click(HWND dialog, int id);  // BM_CLICK
+void Click(HWND dialog, int id);  // BM_CLICK once the control is shown
 }  // namespace tarvex::test

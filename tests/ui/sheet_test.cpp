@@ -58,13 +58,41 @@ class Sheet : public ::testing::Test {
 TEST_F(Sheet, ProgramPagesInOrderAndCancelWithoutChangesClosesAtOnce) {
   ASSERT_TRUE(Libs().mmsc.Bound()) << "MMSCCORE.DLL should be beside the program";
   Titles titles;
-  bool closed = DriveSheet(ProgramPages(), [&](HWND sheet) {
-    titles = TabTitles(sheet);
-    PressButton(sheet, PSBTN_CANCEL);
-  });
-  EXPECT_EQ(titles, (Titles{"Service", "MMSC", "SSL/TLS", "Debug"}));
-  EXPECT_TRUE(closed);
+  size_t ran = DriveSheetSteps(ProgramPages(), {[&](HWND sheet) {
+                                                  titles = TabTitles(sheet);
+                                                  PressSheetButton(sheet, PSBTN_CANCEL);
+                                                },
+                                                [&](HWND) { ADD_FAILURE() << "the sheet should be closed"; }});
+  EXPECT_EQ(titles, (Titles{"Service", "MMSC", "Debug"}));
+  EXPECT_EQ(ran, 1u);
   EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(Sheet, FrameHasMinimizeAndHelpOnlyWithTheDocument) {
+  for (bool help : {false, true}) {
+    App().helpAvailable = help;
+    bool minimizeBox = false, helpShown = !help;
+    std::string lastMenuItem;
+    UINT lastMenuId = 0;
+    DriveSheet(ProgramPages(), [&](HWND sheet) {
+      minimizeBox = (GetWindowLongA(sheet, GWL_STYLE) & WS_MINIMIZEBOX) != 0;
+      HMENU menu = GetSystemMenu(sheet, FALSE);
+      int n = GetMenuItemCount(menu);
+      char text[64] = {};
+      GetMenuStringA(menu, n - 1, text, sizeof text, MF_BYPOSITION);
+      lastMenuItem = text;
+      lastMenuId = GetMenuItemID(menu, n - 1);
+      HWND button = GetDlgItem(sheet, IDHELP);
+      helpShown = button && IsWindowVisible(button);
+      PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    SCOPED_TRACE(help);
+    EXPECT_TRUE(minimizeBox);
+    EXPECT_EQ(lastMenuItem, "Minimize");
+    EXPECT_EQ(lastMenuId, UINT(SC_MINIMIZE));
+    EXPECT_EQ(helpShown, help);
+  }
+  App().helpAvailable = false;
 }
 
 TEST_F(Sheet, WithoutMmscLibraryItsPagesAreMissing) {
@@ -72,10 +100,10 @@ TEST_F(Sheet, WithoutMmscLibraryItsPagesAreMissing) {
   Titles titles;
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     titles = TabTitles(sheet);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(Bind(Libs().mmsc));
-  EXPECT_EQ(titles, (Titles{"Service", "SSL/TLS", "Debug"}));
+  EXPECT_EQ(titles, (Titles{"Service", "Debug"}));
 }
 
 TEST_F(Sheet, ConnectionPageTitleFollowsSmppLibrary) {
@@ -83,19 +111,20 @@ TEST_F(Sheet, ConnectionPageTitleFollowsSmppLibrary) {
                             {nullptr, "DIALOG_DEBUG", DebugPageProc, nullptr, SmscPageTitle}};
   PageTable table{before, {}};
   std::string dll = ProgramDirForTests() + "SMPPLINK.DLL";
+  Unbind(Libs().smpp);  // a library of the build may be bound already
   ASSERT_TRUE(CopyFileA((OriginBinDir() + "fixtures\\full\\SMPPLINK.DLL").c_str(), dll.c_str(), FALSE));
   ASSERT_TRUE(Bind(Libs().smpp));
   Titles with, without;
   DriveSheet(table, [&](HWND sheet) {
     with = TabTitles(sheet);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   Unbind(Libs().smpp);
   DeleteFileA(dll.c_str());
   ASSERT_FALSE(Bind(Libs().smpp));
   DriveSheet(table, [&](HWND sheet) {
     without = TabTitles(sheet);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_EQ(with, (Titles{"Service", "SMSC", "MMSC"}));
   EXPECT_EQ(without, (Titles{"Service", "Modems", "MMSC"}));
@@ -107,29 +136,32 @@ TEST_F(Sheet, OpensOnSecondPageUntilAConnectionExists) {
     int index = -1;
     DriveSheet(ProgramPages(), [&](HWND sheet) {
       index = PropSheet_HwndToIndex(sheet, CurrentPage(sheet));
-      PressButton(sheet, PSBTN_CANCEL);
+      PressSheetButton(sheet, PSBTN_CANCEL);
     });
     EXPECT_EQ(index, *modem1 ? 0 : 1) << "Modem1=" << modem1;
   }
 }
 
 TEST_F(Sheet, CancelAfterAnEditAsksAndNoKeepsTheSheetOpen) {
-  bool stayedOpen = false;
-  bool closed = DriveSheet(ProgramPages(), [&](HWND sheet) {
-    HWND debug = ShowPage(sheet, DebugIndex(sheet));
-    Click(debug, IDC_DEBUG_GATEWAY);
-    EXPECT_TRUE(UnsavedChanges());
-    boxes.Answer(IDNO);
-    PressButton(sheet, PSBTN_CANCEL);
-    stayedOpen = CurrentPage(sheet) != nullptr;
-    boxes.Answer(IDCANCEL);
-    PressButton(sheet, PSBTN_CANCEL);
-    stayedOpen = stayedOpen && CurrentPage(sheet) != nullptr;
-    boxes.Answer(IDYES);
-    PressButton(sheet, PSBTN_CANCEL);
-  });
-  EXPECT_TRUE(stayedOpen);
-  EXPECT_TRUE(closed);
+  size_t ran = DriveSheetSteps(ProgramPages(), {
+                                                   [&](HWND sheet) {
+                                                     HWND debug = ShowPage(sheet, DebugIndex(sheet));
+                                                     Click(debug, IDC_DEBUG_GATEWAY);
+                                                     EXPECT_TRUE(UnsavedChanges());
+                                                     boxes.Answer(IDNO);
+                                                     PressSheetButton(sheet, PSBTN_CANCEL);
+                                                   },
+                                                   [&](HWND sheet) {
+                                                     boxes.Answer(IDCANCEL);
+                                                     PressSheetButton(sheet, PSBTN_CANCEL);
+                                                   },
+                                                   [&](HWND sheet) {
+                                                     boxes.Answer(IDYES);
+                                                     PressSheetButton(sheet, PSBTN_CANCEL);
+                                                   },
+                                                   [&](HWND) { ADD_FAILURE() << "the sheet should be closed"; },
+                                               });
+  EXPECT_EQ(ran, 3u);
   ASSERT_EQ(boxes.calls.size(), 3u);
   EXPECT_EQ(boxes.calls[0].text, "Exit without saving configuration changes?");
   EXPECT_EQ(boxes.calls[0].caption, "Tarvex SMS/MMS Gateway v2012.11.30");
@@ -149,9 +181,9 @@ TEST_F(Sheet, DebugSwitchesAreRewrittenAsYesOrDeletedNeverNo) {
     shown[1] = IsDlgButtonChecked(debug, IDC_DEBUG_MMSC);
     shown[2] = IsDlgButtonChecked(debug, IDC_DEBUG_WAPDIAL);
     Click(debug, IDC_DEBUG_MMSC);  // clears it
-    PressButton(sheet, PSBTN_APPLYNOW);
+    PressSheetButton(sheet, PSBTN_APPLYNOW);
     flagAfterApply = UnsavedChanges();
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_EQ(shown[0], UINT(BST_CHECKED));
   EXPECT_EQ(shown[1], UINT(BST_CHECKED));
@@ -161,6 +193,27 @@ TEST_F(Sheet, DebugSwitchesAreRewrittenAsYesOrDeletedNeverNo) {
   EXPECT_EQ(Missing(App().mmscIniPath, "MMSC", "Debug"), "<missing>");
   EXPECT_EQ(Missing(WapDialIni(), "WAPDIAL", "Debug"), "<missing>");
   EXPECT_TRUE(boxes.calls.empty()) << "cancel after apply has nothing to ask";
+}
+
+TEST_F(Sheet, AltLetterTogglesTheDebugSwitch) {
+  UINT after = BST_UNCHECKED;
+  bool flag = false;
+  HWND debug = nullptr;
+  DriveSheetSteps(ProgramPages(), {[&](HWND sheet) {
+                                     debug = ShowPage(sheet, DebugIndex(sheet));
+                                     HWND tab = PropSheet_GetTabControl(sheet);
+                                     SetFocus(tab);
+                                     // Alt+G as the keyboard delivers it, left to the sheet's own loop.
+                                     PostMessageA(tab, WM_SYSCHAR, 'g', 1 << 29);
+                                   },
+                                   [&](HWND sheet) {
+                                     after = IsDlgButtonChecked(debug, IDC_DEBUG_GATEWAY);
+                                     flag = UnsavedChanges();
+                                     SetUnsavedChanges(false);
+                                     PressSheetButton(sheet, PSBTN_CANCEL);
+                                   }});
+  EXPECT_EQ(after, UINT(BST_CHECKED));
+  EXPECT_TRUE(flag);
 }
 
 TEST_F(Sheet, DebugViewButtonsFollowTheLogs) {
@@ -174,7 +227,7 @@ TEST_F(Sheet, DebugViewButtonsFollowTheLogs) {
     CloseHandle(CreateFileA(log.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     PumpFor(6500, [&] { return IsWindowEnabled(GetDlgItem(debug, IDC_DEBUG_GATEWAY_VIEW)) != FALSE; });
     after = IsWindowEnabled(GetDlgItem(debug, IDC_DEBUG_GATEWAY_VIEW));
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   DeleteFileA(log.c_str());
   EXPECT_FALSE(before);
@@ -188,9 +241,9 @@ TEST_F(Sheet, MmscLibraryPageAnswersTheQueryAndApplies) {
     SetDlgItemTextA(mmsc, 2002, "relay.example.org");
     EXPECT_FALSE(UnsavedChanges()) << "the library keeps its own flag";
     unsavedAfterEdit = PropSheet_QuerySiblings(sheet, kQueryUnsavedChanges, 0);
-    PressButton(sheet, PSBTN_APPLYNOW);
+    PressSheetButton(sheet, PSBTN_APPLYNOW);
     unsavedAfterApply = PropSheet_QuerySiblings(sheet, kQueryUnsavedChanges, 0);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_NE(unsavedAfterEdit, 0);
   EXPECT_EQ(unsavedAfterApply, 0);
@@ -203,7 +256,7 @@ TEST_F(Sheet, EditOnLibraryPageMakesProgramPagesAskOnCancel) {
     SetDlgItemTextA(mmsc, 2002, "relay.example.org");
     ShowPage(sheet, DebugIndex(sheet));
     boxes.Answer(IDYES);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(closed);
   ASSERT_EQ(boxes.calls.size(), 1u);
@@ -232,12 +285,13 @@ TEST_F(Sheet, SaveBeforeServiceOperation) {
     bool goOn = !c.goOn;
     DriveSheet(PageTable{before, after}, [&](HWND sheet) {
       if (c.refusingPageOpened) ShowPage(sheet, 0);
-      HWND debug = ShowPage(sheet, 1);
+      HWND debug = ShowPage(sheet, DebugIndex(sheet));
       Click(debug, IDC_DEBUG_GATEWAY);
+      EXPECT_TRUE(UnsavedChanges());
       boxes.Answer(c.answer);
       goOn = SaveBeforeServiceOperation(debug);
       SetUnsavedChanges(false);
-      PressButton(sheet, PSBTN_CANCEL);
+      PressSheetButton(sheet, PSBTN_CANCEL);
     });
     SCOPED_TRACE(c.answer);
     EXPECT_EQ(goOn, c.goOn);
@@ -248,11 +302,30 @@ TEST_F(Sheet, SaveBeforeServiceOperation) {
   }
 }
 
+TEST_F(Sheet, OkAppliesOpenedPagesAndClosesOnlyWhenAllAccept) {
+  const PageRow before[] = {{"Refuses", "DIALOG_DEBUG", RefusingPageProc, nullptr, nullptr}};
+  const PageRow after[] = {{"Debug", "DIALOG_DEBUG", DebugPageProc, nullptr, nullptr}};
+  for (bool openRefusingPage : {false, true}) {
+    SetUp();
+    size_t ran = DriveSheetSteps(PageTable{before, after}, {[&](HWND sheet) {
+                                                              if (openRefusingPage) ShowPage(sheet, 0);
+                                                              Click(ShowPage(sheet, DebugIndex(sheet)), IDC_DEBUG_MMSC);
+                                                              PressSheetButton(sheet, PSBTN_OK);
+                                                            },
+                                                            [&](HWND) {}});
+    SCOPED_TRACE(openRefusingPage);
+    EXPECT_EQ(ran, openRefusingPage ? 3u : 1u) << "a refused apply keeps the sheet open";
+    if (!openRefusingPage) {
+      EXPECT_EQ(Missing(App().mmscIniPath, "MMSC", "Debug"), "Yes");
+    }
+  }
+}
+
 TEST_F(Sheet, NoQuestionBeforeServiceOperationWithoutChanges) {
   bool goOn = false;
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     goOn = SaveBeforeServiceOperation(CurrentPage(sheet));
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(goOn);
   EXPECT_TRUE(boxes.calls.empty());

@@ -1,0 +1,42 @@
+// The real TARVEXCFG.EXE run from a layout of files in a temp directory (its
+// program-data directory, so PELDOR.INI lives beside it), and its windows
+// found and read from outside as a user's tools would.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/tempdir.h"
+
+namespace tarvex::test {
+class ProgramLayout {
+ public:
+  // The program and USERSTORE.DLL, plus the named files of the build's bin
+  // directory (e.g. "MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL").
+  explicit ProgramLayout(const std::vector<std::string>& extras = {});
+  ~ProgramLayout();
+  const std::string& dir() const { return dir_.path(); }
+  std::string Ini() const { return dir_.File("PELDOR.INI"); }
+  // Starts the program; false when it could not be started.
+  bool Start(const std::string& args = "");
+  DWORD pid() const { return pid_; }
+  // Waits (bounded) for the process to end; its exit code or STILL_ACTIVE.
+  DWORD WaitExit(DWORD ms);
+  void Kill();
+
+ private:
+  TempDir dir_;
+  HANDLE process_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+// A top-level window of `pid` (0: any process) with this caption and class
+// (nullptr: any), waiting up to `ms`.
+HWND FindProcessWindow(DWORD pid, const char* caption, const char* className, DWORD ms);
+// A top-level sheet window whose process is not `pid`.
+HWND FindSheetOtherThan(DWORD pid, DWORD ms);
+DWORD ProcessOf(HWND w);
+// Tab titles of a sheet in another process.
+std::vector<std::string> RemoteTabTitles(HWND sheet);
+}  // namespace tarvex::test
