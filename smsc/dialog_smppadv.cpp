@@ -29,9 +29,10 @@ constexpr TextKey kTonNpi[] = {{"SourceTON", IDC_SMPPADV_SOURCETON}, {"SourceNPI
 
 AdvancedDialog* State(HWND dlg) { return reinterpret_cast<AdvancedDialog*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
 
+// What a window size reads as: leading digits after spaces, 0 when none.
 unsigned long NumberOf(const std::string& text) {
   unsigned long n = 0;
-  return ParseSessionCount(text, &n) ? n : 0;
+  return !text.empty() && ParseSessionCount(text, &n) ? n : 0;
 }
 
 void UpdateEnabled(HWND dlg) {

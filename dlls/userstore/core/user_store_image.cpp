@@ -7,6 +7,7 @@
 namespace tarvex::users {
 namespace {
 constexpr char kMagic[8] = {'T', 'V', 'X', 'U', 'S', 'E', 'R', 'S'};
+constexpr char kJournalMagic[8] = {'T', 'V', 'X', 'U', 'J', 'R', 'N', 'L'};
 
 void Put32(std::string& s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + i] = (char)(v >> (8 * i));
@@ -128,6 +129,62 @@ bool Parse(std::string_view file, Records* out, uint64_t* generation) {
   }
   out->data_.assign(body);
   if (generation) *generation = Get64(file, 32);
+  return true;
+}
+std::string Entry(char op, const char* record) {
+  std::string e(1, op);
+  e.append(record, kRecordSize);
+  return e;
+}
+
+std::string DeleteEntry(std::string_view name) {
+  std::string e(kEntrySize, '\0');
+  e[0] = 'D';
+  e.replace(1, std::min(name.size(), kNameField - 1), name.substr(0, kNameField - 1));
+  return e;
+}
+
+std::string SerialiseJournal(uint64_t storeGeneration, std::string_view entries) {
+  std::string out(kHeaderSize, '\0');
+  memcpy(out.data(), kJournalMagic, sizeof kJournalMagic);
+  Put32(out, 8, kVersion);
+  Put32(out, 12, (uint32_t)kEntrySize);
+  Put32(out, 16, (uint32_t)(entries.size() / kEntrySize));
+  Put64(out, 24, Checksum(entries));
+  Put64(out, 32, storeGeneration);
+  out += entries;
+  return out;
+}
+
+bool ParseJournal(std::string_view file, uint64_t* storeGeneration, std::string_view* entries) {
+  if (file.size() < kHeaderSize || memcmp(file.data(), kJournalMagic, sizeof kJournalMagic) != 0) return false;
+  if (Get32(file, 8) != kVersion || Get32(file, 12) != kEntrySize || Get32(file, 20) != 0) return false;
+  uint64_t count = Get32(file, 16);
+  if (file.size() - kHeaderSize != count * kEntrySize) return false;
+  std::string_view body = file.substr(kHeaderSize);
+  if (Checksum(body) != Get64(file, 24)) return false;
+  for (uint64_t i = 0; i < count; ++i) {
+    char op = body[i * kEntrySize];
+    if ((op != 'A' && op != 'D') || !ValidRecord(body.data() + i * kEntrySize + 1)) return false;
+  }
+  *storeGeneration = Get64(file, 32);
+  *entries = body;
+  return true;
+}
+
+bool ApplyEntries(Records* records, std::string_view entries) {
+  if (entries.size() % kEntrySize != 0) return false;
+  for (size_t i = 0; i < entries.size(); i += kEntrySize) {
+    const char* rec = entries.data() + i + 1;
+    if (entries[i] == 'A') {
+      if (!records->Add(rec)) return false;
+    } else if (entries[i] == 'D') {
+      if (!ValidRecord(rec)) return false;
+      records->Remove(RecordName(rec));  // already gone is fine: the end state is the same
+    } else {
+      return false;
+    }
+  }
   return true;
 }
 }  // namespace tarvex::users

@@ -54,5 +54,20 @@ bool Parse(std::string_view file, Records* out, uint64_t* generation);
 // The header's generation alone (0 when there is no valid header).
 uint64_t HeaderGeneration(std::string_view header);
 
+// The change journal beside the store: the changes made since the store file
+// was last written whole, so one change does not rewrite 50 MB. It names the
+// store generation it follows and is ignored once the store has moved on.
+// Each entry is one operation byte ('A' add/replace, 'D' delete) and a record
+// (for a delete, the name in a zeroed record).
+constexpr size_t kEntrySize = 1 + kRecordSize;
+std::string Entry(char op, const char* record);
+std::string DeleteEntry(std::string_view name);
+std::string SerialiseJournal(uint64_t storeGeneration, std::string_view entries);
+// False for a damaged journal (the store then reads as damaged too).
+bool ParseJournal(std::string_view file, uint64_t* storeGeneration, std::string_view* entries);
+// Applies entries (a whole number of them) in order; false for an entry the
+// store cannot hold.
+bool ApplyEntries(Records* records, std::string_view entries);
+
 uint64_t Checksum(std::string_view bytes);
 }  // namespace tarvex::users
