@@ -71,11 +71,20 @@ std::string ReadFailureText(ReadResult r) {
   }
 }
 
+// A TLS record begins with a content type of 20 to 23 and major version 3.
+// Checked on the peer's first bytes so that a server that answers in plain
+// text is reported as such at once rather than read as a huge record.
+bool LooksLikeTlsRecord(const std::vector<char>& in) {
+  unsigned char type = (unsigned char)in[0];
+  return type >= 20 && type <= 23 && (in.size() < 2 || in[1] == 3);
+}
+
 // Drives InitializeSecurityContext or AcceptSecurityContext until the
 // handshake is complete, fails or runs out of time.
 bool Handshake(Session& s, char* errorText) {
   ULONGLONG deadline = GetTickCount64() + g_timeoutMs;
   bool first = true;
+  bool checkedFirstBytes = false;
   for (;;) {
     // the server speaks second; the client's first call has no input
     if (s.server || !first) {
@@ -83,6 +92,14 @@ bool Handshake(Session& s, char* errorText) {
         ReadResult r = ReadMore(s, deadline);
         if (r != ReadResult::kData) {
           SetErrorText(errorText, ReadFailureText(r));
+          return false;
+        }
+      }
+      if (!checkedFirstBytes) {
+        checkedFirstBytes = true;
+        if (!LooksLikeTlsRecord(s.in)) {
+          SetErrorText(errorText, std::string("The ") + (s.server ? "client" : "server") +
+                                      " did not answer with SSL/TLS; it may not be an SSL/TLS port.");
           return false;
         }
       }

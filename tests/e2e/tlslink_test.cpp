@@ -205,7 +205,7 @@ TEST_F(TlsLinkTest, HandshakeWithPlainServersFailsWithAReason) {
          send(c, reply, sizeof reply - 1, 0);
          Sleep(200);
        },
-       "SSL/TLS"},
+       "did not answer with SSL/TLS"},
       {"closes at once", [](SOCKET) {}, "closed the connection"},
       {"never answers", [release](SOCKET) { WaitForSingleObject(release, 10000); }, "within"},
   };

@@ -68,7 +68,6 @@ std::string GetText(HWND dlg, int id) {
 }
 
 void PostClick(HWND dlg, int id) { PostMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
-void Click(HWND dlg, int id) { SendMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 void SetCheck(HWND dlg, int id, bool on) {
   if (Checked(dlg, id) != on) Click(dlg, id);

@@ -35,7 +35,7 @@ class DialogDriver {
 void SetText(HWND dlg, int id, const std::string& text);
 std::string GetText(HWND dlg, int id);
 void PostClick(HWND dlg, int id);
-void Click(HWND dlg, int id);  // synchronous
+void Click(HWND dlg, int id);  // synchronous; the one in sheet_driver.cpp
 bool Checked(HWND dlg, int id);
 void SetCheck(HWND dlg, int id, bool on);  // by clicking when it differs
 

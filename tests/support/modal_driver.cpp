@@ -56,10 +56,4 @@ bool DriveModal(const std::function<void()>& open, const char* title, const std:
 bool ClickAndDrive(HWND owner, int buttonId, const char* title, const std::function<void(HWND)>& act) {
   return DriveModal([&] { SendDlgItemMessageA(owner, buttonId, BM_CLICK, 0, 0); }, title, act);
 }
-
-std::string ItemText(HWND dialog, int id) {
-  char buf[2048] = {};
-  GetDlgItemTextA(dialog, id, buf, sizeof buf);
-  return buf;
-}
 }  // namespace tarvex::test

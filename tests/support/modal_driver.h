@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <string>
 
 namespace tarvex::test {
 // Runs `open` (which shows a modal window); when a window titled `title`
@@ -15,7 +14,4 @@ bool DriveModal(const std::function<void()>& open, const char* title, const std:
 // Clicks `buttonId` of `owner`; when a window titled `title` opens on this
 // thread, runs `act` on it. Returns whether such a window opened.
 bool ClickAndDrive(HWND owner, int buttonId, const char* title, const std::function<void(HWND dialog)>& act);
-
-// Text of a control.
-std::string ItemText(HWND dialog, int id);
 }  // namespace tarvex::test

@@ -19,6 +19,7 @@
 #include "dialogs/DIALOG_SSLCERT.h"
 #include "ssl/dialog_ssl.h"
 #include "ssl/dialog_sslcert.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/sheet_driver.h"
@@ -53,7 +54,7 @@ struct PageState {
   bool requestShown;
 };
 PageState Read(HWND page) {
-  return {ItemText(page, IDC_SSL_STATUS1), ItemText(page, IDC_SSL_STATUS2), ItemText(page, IDC_SSL_STATUS3),
+  return {GetText(page, IDC_SSL_STATUS1), GetText(page, IDC_SSL_STATUS2), GetText(page, IDC_SSL_STATUS3),
           IsWindowVisible(GetDlgItem(page, IDC_SSL_REQUEST)) != FALSE};
 }
 
@@ -73,11 +74,11 @@ void Type(HWND dialog, const Subject& s) {
 }
 
 Subject Shown(HWND dialog) {
-  return {ItemText(dialog, IDC_SSLCERT_HOST),     ItemText(dialog, IDC_SSLCERT_EMAIL),
-          ItemText(dialog, IDC_SSLCERT_COMPANY),  ItemText(dialog, IDC_SSLCERT_DEPARTMENT),
-          ItemText(dialog, IDC_SSLCERT_CITY),     ItemText(dialog, IDC_SSLCERT_STATE),
-          ItemText(dialog, IDC_SSLCERT_COUNTRY),  ItemText(dialog, IDC_SSLCERT_PASSWORD),
-          ItemText(dialog, IDC_SSLCERT_PASSWORD2)};
+  return {GetText(dialog, IDC_SSLCERT_HOST),     GetText(dialog, IDC_SSLCERT_EMAIL),
+          GetText(dialog, IDC_SSLCERT_COMPANY),  GetText(dialog, IDC_SSLCERT_DEPARTMENT),
+          GetText(dialog, IDC_SSLCERT_CITY),     GetText(dialog, IDC_SSLCERT_STATE),
+          GetText(dialog, IDC_SSLCERT_COUNTRY),  GetText(dialog, IDC_SSLCERT_PASSWORD),
+          GetText(dialog, IDC_SSLCERT_PASSWORD2)};
 }
 
 std::string FileText(const std::string& path) {
@@ -123,7 +124,7 @@ TEST_F(SslPage, WithoutCertificateGeneratingOpensTheDialogWithoutAsking) {
     before = Read(page);
     GenerateFromPage(page, kFull);
     after = Read(page);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_EQ(before.t1, kText1);
   EXPECT_EQ(before.t2, kText2Off);
@@ -154,7 +155,7 @@ TEST_F(SslPage, WithCertificateItAsksAndOnlyYesOpensTheDialog) {
     boxes.Answer(IDYES);
     openedAfterYes = ClickAndDrive(page, IDC_SSL_GENERATE, kCertTitle, [](HWND d) { Click(d, IDCANCEL); });
     Click(page, IDC_SSL_REQUEST);
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_FALSE(openedAfterNo);
   EXPECT_FALSE(openedAfterCancel);
@@ -188,7 +189,7 @@ TEST_F(SslPage, SignedCertificateEmptiesTheThirdText) {
   PageState state{};
   DriveSheet(kTable, [&](HWND sheet) {
     state = Read(SslPageOf(sheet));
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_EQ(state.t1, kText1);
   EXPECT_EQ(state.t2, kText2On);
@@ -226,7 +227,7 @@ TEST_F(SslPage, CertificateDialogChecksRequiredFieldsInOrder) {
       stillOpen = IsWindow(dialog) != FALSE;
       Click(dialog, IDCANCEL);
     });
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(stillOpen);
   ASSERT_EQ(boxes.calls.size(), std::size(steps));
@@ -262,7 +263,7 @@ TEST_F(SslPage, SecondOpeningShowsPreviousValuesAndNewHostRescramblesThePassword
       shownAfterRename = Shown(dialog);
       Click(dialog, IDCANCEL);
     });
-    PressButton(sheet, PSBTN_CANCEL);
+    PressSheetButton(sheet, PSBTN_CANCEL);
   });
   auto same = [](const Subject& a, const Subject& b) {
     return std::vector<std::string>{a.host, a.email, a.company, a.department, a.city, a.state, a.country, a.password,
@@ -303,7 +304,7 @@ TEST_F(SslPage, SheetShowsThePageWhenTlsIsAvailableOrACertificateExists) {
     std::vector<std::string> titles;
     DriveSheet(PageTable{rows, {}}, [&](HWND sheet) {
       titles = TabTitles(sheet);
-      PressButton(sheet, PSBTN_CANCEL);
+      PressSheetButton(sheet, PSBTN_CANCEL);
     });
     EXPECT_EQ(std::count(titles.begin(), titles.end(), "SSL/TLS"), c.shown ? 1 : 0);
     EXPECT_EQ(std::count(titles.begin(), titles.end(), "Other"), 1);
