@@ -40,10 +40,11 @@ TEST(ProgramSheet, PagesFollowTheLibrariesBesideTheProgram) {
     std::vector<std::string> extras;
     Titles titles;
   } cases[] = {
-      {{}, {"Service", "Debug"}},
-      {{"MMSCCORE.DLL"}, {"Service", "MMSC", "Debug"}},
-      {{"MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL"}, {"Service", "MMSC", "Debug"}},
-      {{"fixtures\\partial\\SMPPLINK.DLL"}, {"Service", "Debug"}},
+      {{}, {"Service", "Modems", "Debug"}},
+      {{"MMSCCORE.DLL"}, {"Service", "Modems", "MMSC", "Debug"}},
+      {{"MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL"}, {"Service", "SMSC", "MMSC", "Debug"}},
+      {{"fixtures\\partial\\SMPPLINK.DLL"}, {"Service", "Modems", "Debug"}},
+      {{"TLSLINK.DLL"}, {"Service", "Modems", "SSL/TLS", "Debug"}},
   };
   for (const Case& c : cases) {
     ProgramLayout program(c.extras);
