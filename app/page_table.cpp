@@ -6,12 +6,11 @@
 //   second: {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr},
 //           {"SMS Users", "DIALOG_SMSUSERS", UsersPageProc, nullptr, nullptr},
 //           {"2-Way", "DIALOG_RECV", TwoWayPageProc, nullptr, nullptr};
-//   after the MMSC library's pages, before Debug:
-//           {"SSL/TLS", "DIALOG_SSL", SslPageProc, SslPageShown, nullptr}.
 #include "app/dialog_debug.h"
 #include "app/sheet.h"
 #include "service/dialog_service.h"
 #include "smsc/dialog_modems.h"
+#include "ssl/dialog_ssl.h"
 
 namespace tarvex {
 namespace {
@@ -21,6 +20,7 @@ const PageRow kBeforeLibraryPages[] = {
 };
 
 const PageRow kAfterLibraryPages[] = {
+    {"SSL/TLS", "DIALOG_SSL", SslPageProc, SslPageShown, nullptr},
     {"Debug", "DIALOG_DEBUG", DebugPageProc, nullptr, nullptr},
 };
 }  // namespace

@@ -27,6 +27,11 @@ TLSLINK_API void sslFreeSession(void* session);
 TLSLINK_API int sslSend(void* session, const char* data, int length);
 TLSLINK_API int sslRecv(void* session, char* buffer, int size);
 TLSLINK_API int sslDataPending(void* session);
+// Bound of a handshake and of each read of a session (30 seconds unless set).
+// Not part of the bound set: tests and callers that want a shorter wait.
+TLSLINK_API void sslSetHandshakeTimeout(unsigned milliseconds);
+// New RSA key, self-signed server certificate for `host` and the sign request
+// SSL.CSR in the program-data directory; non-zero on success.
 TLSLINK_API int sslGenerateCertificate(const char* country, const char* state, const char* city,
                                        const char* company, const char* department, const char* host,
                                        const char* email, const char* challengePassword);

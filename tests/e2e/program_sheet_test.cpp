@@ -44,6 +44,7 @@ TEST(ProgramSheet, PagesFollowTheLibrariesBesideTheProgram) {
       {{"MMSCCORE.DLL"}, {"Service", "Modems", "MMSC", "Debug"}},
       {{"MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL"}, {"Service", "SMSC", "MMSC", "Debug"}},
       {{"fixtures\\partial\\SMPPLINK.DLL"}, {"Service", "Modems", "Debug"}},
+      {{"TLSLINK.DLL"}, {"Service", "Modems", "SSL/TLS", "Debug"}},
   };
   for (const Case& c : cases) {
     ProgramLayout program(c.extras);

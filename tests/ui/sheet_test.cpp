@@ -55,7 +55,14 @@ class Sheet : public ::testing::Test {
     IniWrite(App().iniPath, "PELDOR", "Modem1", "SMPP - smsc.example:2775");
   }
   int DebugIndex(HWND sheet) { return TabCtrl_GetItemCount(PropSheet_GetTabControl(sheet)) - 1; }
-  int MmscIndex(HWND sheet) { return DebugIndex(sheet) - 1; }  // the library's one page, before Debug
+  // The library's one page, found by its title (the SSL/TLS page may follow it).
+  int MmscIndex(HWND sheet) {
+    Titles t = TabTitles(sheet);
+    for (size_t i = 0; i < t.size(); ++i)
+      if (t[i] == "MMSC") return (int)i;
+    ADD_FAILURE() << "no MMSC page";
+    return 0;
+  }
   MessageBoxRecorder boxes;
 };
 
@@ -67,7 +74,7 @@ TEST_F(Sheet, ProgramPagesInOrderAndCancelWithoutChangesClosesAtOnce) {
                                                   PressSheetButton(sheet, PSBTN_CANCEL);
                                                 },
                                                 [&](HWND) { ADD_FAILURE() << "the sheet should be closed"; }});
-  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "MMSC", "Debug"}));
+  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "MMSC", "SSL/TLS", "Debug"}));
   EXPECT_EQ(ran, 1u);
   EXPECT_TRUE(boxes.calls.empty());
 }
@@ -107,7 +114,7 @@ TEST_F(Sheet, WithoutMmscLibraryItsPagesAreMissing) {
     PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(Bind(Libs().mmsc));
-  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "Debug"}));
+  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "SSL/TLS", "Debug"}));
 }
 
 TEST_F(Sheet, ConnectionPageTitleFollowsSmppLibrary) {
