@@ -10,73 +10,55 @@ template <class T>
 void Take(T& slot, FARPROC p) {
   slot = reinterpret_cast<T>(p);
 }
+
+// Binds `file` all-or-nothing and fills the typed slots in the order of `names`.
+template <class... Slot>
+HMODULE BindSlots(const char* file, std::initializer_list<const char*> names, Slot&... slots) {
+  FARPROC p[sizeof...(Slot)] = {};
+  if (names.size() != sizeof...(Slot)) return nullptr;
+  HMODULE m = BindLibrary(file, names, p);
+  if (!m) return nullptr;
+  size_t i = 0;
+  (Take(slots, p[i++]), ...);
+  return m;
+}
 }  // namespace
 
 bool Bind(SmppLink& lib) {
-  FARPROC p[6];
-  HMODULE m = BindLibrary("SMPPLINK.DLL",
-                          {"SMPPSetDebugMode", "SMPPBind", "SMPPSubmitMessage", "SMPPUnbind", "SMPPConnect",
-                           "SMPPErrorText"},
-                          p);
-  if (!m) return false;
-  lib.module = m;
-  Take(lib.SetDebugMode, p[0]);
-  Take(lib.Bind, p[1]);
-  Take(lib.SubmitMessage, p[2]);
-  Take(lib.Unbind, p[3]);
-  Take(lib.Connect, p[4]);
-  Take(lib.ErrorText, p[5]);
+  lib.module = BindSlots("SMPPLINK.DLL",
+                         {"SMPPSetDebugMode", "SMPPBind", "SMPPSubmitMessage", "SMPPUnbind", "SMPPConnect",
+                          "SMPPErrorText"},
+                         lib.SetDebugMode, lib.Bind, lib.SubmitMessage, lib.Unbind, lib.Connect, lib.ErrorText);
+  if (!lib.module) return false;
   lib.SetDebugMode(1);
   return true;
 }
 
 bool Bind(UcpLink& lib) {
-  FARPROC p[4];
-  HMODULE m = BindLibrary("UCPLINK.DLL", {"UCPSetDebugMode", "UCPBind", "UCPConnect", "UCPErrorText"}, p);
-  if (!m) return false;
-  lib.module = m;
-  Take(lib.SetDebugMode, p[0]);
-  Take(lib.Bind, p[1]);
-  Take(lib.Connect, p[2]);
-  Take(lib.ErrorText, p[3]);
+  lib.module = BindSlots("UCPLINK.DLL", {"UCPSetDebugMode", "UCPBind", "UCPConnect", "UCPErrorText"},
+                         lib.SetDebugMode, lib.Bind, lib.Connect, lib.ErrorText);
+  if (!lib.module) return false;
   lib.SetDebugMode(1);
   return true;
 }
 
 bool Bind(CimdLink& lib) {
-  FARPROC p[4];
-  HMODULE m = BindLibrary("CIMDLINK.DLL", {"CIMDSetDebugMode", "CIMDBind", "CIMDConnect", "CIMDErrorText"}, p);
-  if (!m) return false;
-  lib.module = m;
-  Take(lib.SetDebugMode, p[0]);
-  Take(lib.Bind, p[1]);
-  Take(lib.Connect, p[2]);
-  Take(lib.ErrorText, p[3]);
+  lib.module = BindSlots("CIMDLINK.DLL", {"CIMDSetDebugMode", "CIMDBind", "CIMDConnect", "CIMDErrorText"},
+                         lib.SetDebugMode, lib.Bind, lib.Connect, lib.ErrorText);
+  if (!lib.module) return false;
   lib.SetDebugMode(1);
   return true;
 }
 
 bool Bind(TlsLink& lib) {
-  FARPROC p[11];
-  HMODULE m = BindLibrary("TLSLINK.DLL",
-                          {"sslInitSession", "sslAcceptSession", "sslFreeSession", "sslSend", "sslRecv",
-                           "sslDataPending", "sslInitLib", "sslTermLib", "sslServerCertExists",
-                           "sslSignedCertExists", "sslGenerateCertificate"},
-                          p);
-  if (!m) return false;
-  lib.module = m;
-  Take(lib.InitSession, p[0]);
-  Take(lib.AcceptSession, p[1]);
-  Take(lib.FreeSession, p[2]);
-  Take(lib.Send, p[3]);
-  Take(lib.Recv, p[4]);
-  Take(lib.DataPending, p[5]);
-  Take(lib.InitLib, p[6]);
-  Take(lib.TermLib, p[7]);
-  Take(lib.ServerCertExists, p[8]);
-  Take(lib.SignedCertExists, p[9]);
-  Take(lib.GenerateCertificate, p[10]);
-  return true;
+  lib.module = BindSlots("TLSLINK.DLL",
+                         {"sslInitSession", "sslAcceptSession", "sslFreeSession", "sslSend", "sslRecv",
+                          "sslDataPending", "sslInitLib", "sslTermLib", "sslServerCertExists",
+                          "sslSignedCertExists", "sslGenerateCertificate"},
+                         lib.InitSession, lib.AcceptSession, lib.FreeSession, lib.Send, lib.Recv, lib.DataPending,
+                         lib.InitLib, lib.TermLib, lib.ServerCertExists, lib.SignedCertExists,
+                         lib.GenerateCertificate);
+  return lib.module != nullptr;
 }
 
 bool Bind(WapDial& lib) {
@@ -109,22 +91,13 @@ bool Bind(WapDial& lib) {
 }
 
 bool Bind(MmscCore& lib) {
-  FARPROC p[7];
-  HMODULE m = BindLibrary("MMSCCORE.DLL",
-                          {"MMSConfigAddPropertySheetPages", "MMSConfigGetNumberOfPropertySheetPages",
-                           "RemoveMMSCService", "InstallMMSCService", "StopMMSCService", "StartMMSCService",
-                           "RestartMMSCService"},
-                          p);
-  if (!m) return false;
-  lib.module = m;
-  Take(lib.AddPropertySheetPages, p[0]);
-  Take(lib.GetNumberOfPropertySheetPages, p[1]);
-  Take(lib.Remove, p[2]);
-  Take(lib.Install, p[3]);
-  Take(lib.Stop, p[4]);
-  Take(lib.Start, p[5]);
-  Take(lib.Restart, p[6]);
-  return true;
+  lib.module = BindSlots("MMSCCORE.DLL",
+                         {"MMSConfigAddPropertySheetPages", "MMSConfigGetNumberOfPropertySheetPages",
+                          "RemoveMMSCService", "InstallMMSCService", "StopMMSCService", "StartMMSCService",
+                          "RestartMMSCService"},
+                         lib.AddPropertySheetPages, lib.GetNumberOfPropertySheetPages, lib.Remove, lib.Install,
+                         lib.Stop, lib.Start, lib.Restart);
+  return lib.module != nullptr;
 }
 
 Libraries& Libs() {
