@@ -33,4 +33,11 @@ mkdir -p "$run"
 cp "$build"/win/bin/*.DLL "$build"/win/bin/bench/bench_smsc_apply.exe "$run/"
 (cd "$run" && winrun bench_smsc_apply.exe .) || status=1
 rm -rf "$run"
+
+# Outbound queue viewer: 100,000 message files, made once and kept in the
+# scratch directory (making them takes minutes under Wine).
+run=$build/bench-run/monitor
+mkdir -p "$run"
+cp "$build"/win/bin/*.DLL "$build"/win/bin/bench/bench_queue_viewer.exe "$run/"
+(cd "$run" && winrun bench_queue_viewer.exe .) || status=1
 exit $status
