@@ -59,7 +59,10 @@ INT_PTR CALLBACK MmsDetailsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
     case WM_INITDIALOG:
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
       Fill(dialog, *Get(dialog));
-      return TRUE;
+      // Focus on the objects: on the edit control the dialog would select
+      // the whole header text again.
+      SetFocus(GetDlgItem(dialog, IDC_MMSVIEW_OBJECTS));
+      return FALSE;
     case WM_COMMAND: {
       Details* d = Get(dialog);
       if (!d) return FALSE;

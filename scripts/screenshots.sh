@@ -54,3 +54,32 @@ for i in $(seq 1 20); do
   xdotool key Right
 done
 echo "screenshots: $(ls "$out" | wc -l) pages in $out"
+
+# The message viewers and the MMS details dialog, each opened by the demo
+# program on a few messages of its own scratch data directory.
+demo=$(mktemp -d)
+cp "$build"/win/bin/fixtures/viewerdemo/VIEWERDEMO.EXE "$build"/win/bin/*.DLL "$demo"/
+rm -f "$out"/viewer-*.png
+for v in queue:"Outbound SMS Queue" sms:"Received SMS Messages" mms:"Received MMS Messages" details:"MMS Message Details"; do
+  kind=${v%%:*}; title=${v#*:}
+  (cd "$demo" && exec "$top/scripts/wine-run" VIEWERDEMO.EXE "$kind" >/dev/null 2>&1) &
+  viewer=$!
+  win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --name "^${title}\$" 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && break
+    sleep 0.2
+  done
+  if [ -n "$win" ]; then
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/viewer-$kind.png"
+    xdotool windowclose "$win" 2>/dev/null || true
+  else
+    echo "screenshots: $title did not open" >&2
+  fi
+  kill "$viewer" 2>/dev/null || true
+  wait "$viewer" 2>/dev/null || true
+done
+rm -rf "$demo"
+echo "screenshots: $(ls "$out"/viewer-*.png 2>/dev/null | wc -l) viewers in $out"
