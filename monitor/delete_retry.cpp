@@ -27,6 +27,8 @@ void RetryDeletion(const std::string& path) {
 }
 
 void StartDeletionRetry(const std::string& path) {
+  // A longer path cut to fit could name another file.
+  if (path.size() > MAX_PATH) return;
   char* copy = new char[MAX_PATH + 1];
   strncpy(copy, path.c_str(), MAX_PATH);
   copy[MAX_PATH] = '\0';
