@@ -5,6 +5,7 @@
 
 #include "app/config.h"
 #include "app/libs/userstore.h"
+#include "monitor/ansi_text.h"
 #include "monitor/delete_retry.h"
 #include "monitor/file_launch.h"
 #include "monitor/list_entry.h"
@@ -27,26 +28,6 @@ std::string Gsm7ThroughLibrary(const std::string& udh, const std::string& data) 
   return std::string(buf.data(), strnlen(buf.data(), buf.size()));
 }
 
-// UTF-8 to the ANSI code page in at most kMaxAnsiText bytes with the zero.
-// A text that does not fit keeps as many whole characters as fit.
-std::string ToAnsi(const std::string& utf8) {
-  std::u16string units = Utf8ToUnits(utf8);
-  const wchar_t* w = reinterpret_cast<const wchar_t*>(units.data());
-  int n = (int)units.size();
-  char out[kMaxAnsiText] = {};
-  int room = (int)kMaxAnsiText - 1;
-  int got = n == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, w, n, out, room, nullptr, nullptr);
-  while (got == 0 && n > 0) {
-    int need = WideCharToMultiByte(CP_ACP, 0, w, n, nullptr, 0, nullptr, nullptr);
-    int next = need > room ? (int)((int64_t)n * room / need) : n - 1;
-    if (next >= n) next = n - 1;
-    if (next > 0 && units[next - 1] >= 0xD800 && units[next - 1] < 0xDC00) next -= 1;  // keep pairs whole
-    n = next;
-    if (n > 0) got = WideCharToMultiByte(CP_ACP, 0, w, n, out, room, nullptr, nullptr);
-  }
-  return std::string(out, got > 0 ? (size_t)got : 0);
-}
-
 void ScanReceivedSms(const std::string& baseDir, MessageArray& into) {
   struct Pattern {
     const char* pattern;
@@ -65,7 +46,7 @@ void ScanReceivedSms(const std::string& baseDir, MessageArray& into) {
                     strlen(p.status) + 6;
       size_t room = used + 2 < kEntryBuffer ? kEntryBuffer - used - 2 : 0;
       std::string data = r.data.substr(0, room);
-      std::string text = ToAnsi(DecodeMessageText(r.binary, r.dcs, r.udh, data, Gsm7ThroughLibrary));
+      std::string text = Utf8ToAnsiText(DecodeMessageText(r.binary, r.dcs, r.udh, data, Gsm7ThroughLibrary));
       into.Add(NewListEntry({f.relativePath, f.name, r.sender, r.recipient, time, p.status, text}));
     }
   }
