@@ -115,6 +115,17 @@ void SetColumns(HWND dialog, const ViewerDescription& v) {
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
 }
 
+// The dialog would take Enter for its default button (Close); in the list
+// Enter means View, so the list asks for it.
+LRESULT CALLBACK ListWantsEnter(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_GETDLGCODE && lParam) {
+    const MSG* m = reinterpret_cast<const MSG*>(lParam);
+    if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN) return DLGC_WANTMESSAGE;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(list, ListWantsEnter, 0);
+  return DefSubclassProc(list, msg, wParam, lParam);
+}
+
 void Open(HWND dialog, const ViewerDescription& v) {
   ViewerState& s = *v.state;
   if (!s.lockCreated) {
@@ -123,6 +134,7 @@ void Open(HWND dialog, const ViewerDescription& v) {
   }
   SetWindowTextA(dialog, v.caption);
   SetColumns(dialog, v);
+  SetWindowSubclass(List(dialog), ListWantsEnter, 0, 0);
   {
     Locked lock(s);
     s.array.Free();

@@ -1,6 +1,7 @@
 // The outbound SMS queue viewer opened directly, on a queue directory the
 // test fills: what it lists and counts, its order, refresh, View and Delete.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -145,15 +146,35 @@ TEST(QueueViewer, ViewOpensTheFileInNotepad) {
   MessageDirs dirs;
   WriteAgedFile(dirs.queue + "Modem-1\\a.REQ", "[SMS]\r\nPhoneNumber=+1\r\n", 3);
   LaunchRecorder launches;
-  RunViewer([&](HWND d) {
+  DialogDriver driver;
+  driver.When(kCaption, [&](HWND d) {
     ClickButton(d, IDC_SMSQ_VIEW);  // nothing selected
     EXPECT_TRUE(launches.launches.empty());
     SelectRows(d, {0});
     ClickButton(d, IDC_SMSQ_VIEW);
+    // Enter in the list goes through the dialog's own loop: View, not Close
+    HWND list = GetDlgItem(d, IDC_SMSQ_LIST);
+    SetFocus(list);
+    PostMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(list, WM_KEYUP, VK_RETURN, 0);
   });
-  ASSERT_EQ(launches.launches.size(), 1u);
-  EXPECT_EQ(launches.launches[0].first, tarvex::FileLaunch::Notepad);
-  EXPECT_EQ(launches.launches[0].second, dirs.queue + "Modem-1\\a.REQ");
+  driver.When(kCaption, [&](HWND d) {
+    EXPECT_EQ(launches.launches.size(), 2u);
+    HWND list = GetDlgItem(d, IDC_SMSQ_LIST);
+    RECT item = {LVIR_LABEL};
+    SendMessageA(list, LVM_GETITEMRECT, 0, (LPARAM)&item);
+    LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+    SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageA(list, WM_LBUTTONUP, 0, at);
+    PostClickButton(d, IDOK);
+  });
+  tarvex::OpenOutboundQueueViewer(nullptr);
+  EXPECT_EQ(driver.Pending(), 0u);
+  ASSERT_EQ(launches.launches.size(), 3u);
+  for (const auto& launch : launches.launches) {
+    EXPECT_EQ(launch.first, tarvex::FileLaunch::Notepad);
+    EXPECT_EQ(launch.second, dirs.queue + "Modem-1\\a.REQ");
+  }
 }
 
 TEST(QueueViewer, DeleteAsksAndRemoves) {
