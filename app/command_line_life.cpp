@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/delete_tree.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "win/config.h"
+#include "win/delete_tree.h"
+#include "contracts/bindings.h"
+#include "win/msgbox.h"
+#include "base/text.h"
 #include "service/service_control.h"
 
 namespace tarvex {

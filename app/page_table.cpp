@@ -6,7 +6,7 @@
 //   second: {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr},
 //           {"SMS Users", "DIALOG_SMSUSERS", UsersPageProc, nullptr, nullptr},
 //           {"2-Way", "DIALOG_RECV", TwoWayPageProc, nullptr, nullptr};
-#include "app/dialog_debug.h"
+#include "debuglog/dialog_debug.h"
 #include "app/sheet.h"
 #include "service/dialog_service.h"
 #include "smsc/dialog_modems.h"

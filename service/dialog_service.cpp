@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/page.h"
+#include "win/page.h"
 #include "dialogs/DIALOG_SERVICE.h"
 #include "service/service_rows.h"
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/page.h"
+#include "contracts/bindings.h"
+#include "win/msgbox.h"
+#include "win/page.h"
 #include "service/service_control.h"
 
 namespace tarvex {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/libs/bindings.h"
-#include "app/libs/userstore.h"
-#include "app/msgbox.h"
-#include "app/page.h"
+#include "base/clock.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "contracts/bindings.h"
+#include "contracts/userstore.h"
+#include "win/msgbox.h"
+#include "win/page.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "service/service_control.h"
 #include "smsc/connection_list.h"

@@ -1,11 +1,11 @@
 // DIALOG_SMPP: one SMPP connection, tested with real binds before it is saved.
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/text.h"
-#include "app/yesno.h"
+#include "win/config.h"
+#include "contracts/bindings.h"
+#include "win/msgbox.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "dialogs/DIALOG_SMPP.h"
 #include "service/service_control.h"
 #include "smsc/connection_name.h"

@@ -2,9 +2,9 @@
 // the type dialogs it writes nothing: it returns the changed keys.
 #include <windows.h>
 
-#include "app/msgbox.h"
-#include "app/text.h"
-#include "app/yesno.h"
+#include "win/msgbox.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "dialogs/DIALOG_SMPPADV.h"
 #include "smsc/connection_name.h"
 #include "smsc/pending.h"

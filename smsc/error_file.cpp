@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/libs/userstore.h"
+#include "win/config.h"
+#include "contracts/userstore.h"
 #include "smsc/connection_name.h"
 #include "smsc/status_text.h"
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "app/config.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/page.h"
+#include "win/config.h"
+#include "contracts/bindings.h"
+#include "win/msgbox.h"
+#include "win/page.h"
 #include "dialogs/DIALOG_SSL.h"
 #include "ssl/dialog_sslcert.h"
 

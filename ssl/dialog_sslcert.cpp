@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/scramble.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "contracts/bindings.h"
+#include "win/msgbox.h"
+#include "base/scramble.h"
 #include "dialogs/DIALOG_SSLCERT.h"
 
 namespace tarvex {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/libs/userstore.h"
-#include "app/text.h"
+#include "contracts/userstore.h"
+#include "base/text.h"
 #include "dlls/userstore/core/ini_image.h"
 #include "dlls/userstore/file_bytes.h"
 #include "dlls/userstore/paths.h"

@@ -1,7 +1,7 @@
 #include "tests/support/smsc_fixture.h"
 
-#include "app/config.h"
-#include "app/ini.h"
+#include "win/config.h"
+#include "win/ini.h"
 #include "app/startup.h"
 
 namespace tarvex::test {
