@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include "app/command_line.h"
+#include "base/text.h"
+#include "contracts/bindings.h"
+#include "service/service_control.h"
 #include "win/config.h"
 #include "win/delete_tree.h"
-#include "contracts/bindings.h"
 #include "win/msgbox.h"
-#include "base/text.h"
-#include "service/service_control.h"
 
 namespace tarvex {
 namespace {

@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "win/config.h"
-#include "win/delete_tree.h"
-#include "win/ini.h"
-#include "win/msgbox.h"
 #include "app/restart_watcher.h"
 #include "app/sheet.h"
 #include "app/virtual_store.h"
 #include "base/yesno.h"
 #include "service/service_control.h"
+#include "win/config.h"
+#include "win/delete_tree.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
 
 namespace tarvex {
 namespace {

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "base/clock.h"
-#include "win/config.h"
-#include "win/ini.h"
-#include "contracts/userstore.h"
 #include "app/restart_rules.h"
+#include "base/clock.h"
 #include "base/text.h"
 #include "base/yesno.h"
+#include "contracts/userstore.h"
+#include "win/config.h"
+#include "win/ini.h"
 
 namespace tarvex {
 namespace {

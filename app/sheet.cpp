@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/caption.h"
+#include "contracts/bindings.h"
 #include "win/config.h"
 #include "win/ini.h"
-#include "contracts/bindings.h"
 
 namespace tarvex {
 namespace {

@@ -3,9 +3,9 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "win/config.h"
 #include "contracts/bindings.h"
 #include "contracts/userstore.h"
+#include "win/config.h"
 #include "win/msgbox.h"
 
 namespace tarvex {

@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "base/yesno.h"
+#include "dialogs/DIALOG_DEBUG.h"
 #include "win/config.h"
 #include "win/ini.h"
 #include "win/page.h"
-#include "base/yesno.h"
-#include "dialogs/DIALOG_DEBUG.h"
 
 namespace tarvex {
 namespace {

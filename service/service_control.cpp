@@ -1,8 +1,8 @@
 #include "service/service_control.h"
 
+#include "service/restart_trigger.h"
 #include "win/config.h"
 #include "win/ini.h"
-#include "service/restart_trigger.h"
 #include "win/scm_control.h"
 
 namespace tarvex {

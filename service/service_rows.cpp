@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "contracts/bindings.h"
+#include "service/service_control.h"
 #include "win/msgbox.h"
 #include "win/page.h"
-#include "service/service_control.h"
 
 namespace tarvex {
 namespace {

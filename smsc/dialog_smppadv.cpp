@@ -2,7 +2,6 @@
 // the type dialogs it writes nothing: it returns the changed keys.
 #include <windows.h>
 
-#include "win/msgbox.h"
 #include "base/text.h"
 #include "base/yesno.h"
 #include "dialogs/DIALOG_SMPPADV.h"
@@ -11,6 +10,7 @@
 #include "smsc/smpp_options.h"
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
+#include "win/msgbox.h"
 
 namespace tarvex::smsc {
 namespace {

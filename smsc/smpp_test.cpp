@@ -3,14 +3,14 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "win/config.h"
-#include "win/ini.h"
+#include "base/text.h"
 #include "contracts/bindings.h"
 #include "contracts/userstore.h"
-#include "win/msgbox.h"
-#include "base/text.h"
-#include "smsc/section_values.h"
 #include "net/tcp_connect.h"
+#include "smsc/section_values.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -1,12 +1,12 @@
 #include "smsc/type_dialog.h"
 
-#include "win/config.h"
-#include "win/ini.h"
-#include "win/msgbox.h"
 #include "base/text.h"
 #include "base/yesno.h"
 #include "smsc/connection_name.h"
 #include "smsc/pending.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
+#include "base/scramble.h"
+#include "contracts/bindings.h"
+#include "dialogs/DIALOG_SSLCERT.h"
 #include "win/config.h"
 #include "win/ini.h"
-#include "contracts/bindings.h"
 #include "win/msgbox.h"
-#include "base/scramble.h"
-#include "dialogs/DIALOG_SSLCERT.h"
 
 namespace tarvex {
 namespace {

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "base/datadirs.h"
-#include "win/ini.h"
 #include "contracts/userstore.h"
+#include "win/ini.h"
 
 namespace tarvex {
 AppState& App() {

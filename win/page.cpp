@@ -7,8 +7,8 @@
 
 #include <atomic>
 
-#include "win/config.h"
 #include "base/datadirs.h"
+#include "win/config.h"
 #include "win/msgbox.h"
 
 namespace tarvex {

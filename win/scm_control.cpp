@@ -1,8 +1,8 @@
 #include "win/scm_control.h"
 
 #include "base/clock.h"
-#include "win/msgbox.h"
 #include "base/text.h"
+#include "win/msgbox.h"
 #include "win/service_access.h"
 #include "win/status_block.h"
 

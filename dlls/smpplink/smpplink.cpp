@@ -11,8 +11,8 @@
 #include <atomic>
 #include <string>
 
-#include "contracts/userstore.h"
 #include "base/text.h"
+#include "contracts/userstore.h"
 #include "dlls/smpplink/core/bind_settings.h"
 #include "dlls/smpplink/core/smpp_errors.h"
 #include "dlls/smpplink/core/smpp_pdu.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/datadirs.h"
-#include "contracts/userstore.h"
 #include "base/text.h"
+#include "contracts/userstore.h"
 #include "dlls/userstore/paths.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <prsht.h>
 
 #include "base/caption.h"
-#include "win/page.h"
 #include "win/msgbox.h"
+#include "win/page.h"
 
 namespace tarvex::test {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "win/ini.h"
 #include "tests/support/program_run.h"
 #include "tests/support/services.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
+#include "win/ini.h"
 
 namespace {
 using namespace tarvex::test;

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line_life.h"
 #include "base/clock.h"
 #include "tests/support/fake_clock.h"
-#include "app/command_line_life.h"
-#include "win/config.h"
-#include "win/ini.h"
-#include "win/service_access.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/service_access.h"
 
 namespace {
 using namespace tarvex;

@@ -8,18 +8,18 @@
 
 #include <string>
 
-#include "base/clock.h"
-#include "tests/support/fake_clock.h"
-#include "win/config.h"
-#include "contracts/bindings.h"
 #include "app/startup.h"
+#include "base/clock.h"
+#include "contracts/bindings.h"
 #include "dialogs/DIALOG_SMPP.h"
 #include "smsc/type_dialogs.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/smpp_peer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/unix_process.h"
+#include "win/config.h"
 
 namespace {
 using namespace tarvex;

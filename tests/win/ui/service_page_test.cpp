@@ -8,13 +8,10 @@
 
 #include <string>
 
-#include "win/config.h"
-#include "debuglog/dialog_debug.h"
-#include "win/ini.h"
-#include "contracts/bindings.h"
-#include "win/page.h"
 #include "app/sheet.h"
 #include "app/startup.h"
+#include "contracts/bindings.h"
+#include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_SERVICE.h"
 #include "service/dialog_service.h"
 #include "service/service_control.h"
@@ -22,6 +19,9 @@
 #include "tests/support/services.h"
 #include "tests/support/sheet_driver.h"
 #include "tests/support/test_env.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/page.h"
 
 namespace {
 using namespace tarvex;

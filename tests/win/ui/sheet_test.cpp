@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "win/config.h"
-#include "debuglog/dialog_debug.h"
-#include "win/ini.h"
-#include "contracts/bindings.h"
-#include "win/page.h"
 #include "app/sheet.h"
 #include "app/startup.h"
+#include "contracts/bindings.h"
+#include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_DEBUG.h"
 #include "service/dialog_service.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/sheet_driver.h"
 #include "tests/support/test_env.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/page.h"
 
 namespace {
 using namespace tarvex;

@@ -10,20 +10,20 @@
 
 #include <memory>
 
-#include "win/config.h"
 #include "contracts/bindings.h"
 #include "debuglog/dialog_debug.h"
-#include "win/page.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "dialogs/DIALOG_SMPP.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "smsc/dialog_modems.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/smpp_peer.h"
 #include "tests/support/services.h"
+#include "tests/support/smpp_peer.h"
 #include "tests/support/smsc_fixture.h"
 #include "tests/support/test_env.h"
+#include "win/config.h"
+#include "win/page.h"
 
 namespace {
 using namespace tarvex::test;

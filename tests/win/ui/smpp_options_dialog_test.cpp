@@ -6,7 +6,6 @@
 
 #include <functional>
 
-#include "win/config.h"
 #include "contracts/bindings.h"
 #include "dialogs/DIALOG_SMPP.h"
 #include "dialogs/DIALOG_SMPPADV.h"
@@ -14,6 +13,7 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/smsc_fixture.h"
+#include "win/config.h"
 
 namespace {
 using namespace tarvex::test;

@@ -10,17 +10,17 @@
 #include <memory>
 
 #include "base/clock.h"
-#include "tests/support/fake_clock.h"
-#include "win/config.h"
 #include "debuglog/dialog_debug.h"
-#include "win/page.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "smsc/dialog_modems.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"
-#include "tests/support/test_env.h"
 #include "tests/support/smsc_fixture.h"
+#include "tests/support/test_env.h"
+#include "win/config.h"
+#include "win/page.h"
 
 namespace {
 using namespace tarvex::test;

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "win/config.h"
-#include "win/ini.h"
-#include "contracts/bindings.h"
-#include "base/scramble.h"
 #include "app/sheet.h"
 #include "app/startup.h"
+#include "base/scramble.h"
+#include "contracts/bindings.h"
 #include "dialogs/DIALOG_SSL.h"
 #include "dialogs/DIALOG_SSLCERT.h"
 #include "ssl/dialog_ssl.h"
@@ -25,6 +23,8 @@
 #include "tests/support/sheet_driver.h"
 #include "tests/support/test_env.h"
 #include "tests/support/unix_process.h"
+#include "win/config.h"
+#include "win/ini.h"
 
 namespace {
 using namespace tarvex;

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "win/config.h"
-#include "win/ini.h"
 #include "contracts/userstore.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
+#include "win/config.h"
+#include "win/ini.h"
 
 namespace {
 using tarvex::App;

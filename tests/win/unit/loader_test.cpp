@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "win/config.h"
 #include "base/datadirs.h"
 #include "tests/support/test_env.h"
+#include "win/config.h"
 
 namespace {
 std::string Fixture(const char* kind) { return tarvex::test::OriginBinDir() + "fixtures\\" + kind + "\\SMPPLINK.DLL"; }

@@ -7,12 +7,12 @@
 
 #include <string>
 
+#include "app/startup.h"
 #include "base/clock.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/tempdir.h"
 #include "win/config.h"
 #include "win/ini.h"
-#include "app/startup.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 using namespace tarvex;
