@@ -1,6 +1,6 @@
 #include "monitor/content_rules.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex {
 namespace {

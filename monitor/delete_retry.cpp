@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/clock.h"
-#include "app/config.h"
+#include "base/clock.h"
+#include "win/config.h"
 
 namespace tarvex {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/datadirs.h"
-#include "app/text.h"
+#include "base/datadirs.h"
+#include "base/text.h"
 #include "monitor/content_rules.h"
 
 namespace tarvex {

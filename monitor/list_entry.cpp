@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex {
 char* NewListEntry(std::initializer_list<std::string_view> strings) {

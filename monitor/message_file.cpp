@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "monitor/text_lines.h"
 
 namespace tarvex {

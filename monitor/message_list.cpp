@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "win/msgbox.h"
+#include "base/text.h"
 #include "dialogs/DIALOG_SMSQ.h"
 #include "monitor/list_entry.h"
 

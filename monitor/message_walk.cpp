@@ -1,6 +1,6 @@
 #include "monitor/message_walk.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "monitor/list_entry.h"
 
 namespace tarvex {

@@ -1,6 +1,6 @@
 #include "monitor/mms_header.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "monitor/content_rules.h"
 #include "monitor/text_lines.h"
 

@@ -1,6 +1,6 @@
 // The outbound SMS queue viewer: *.REQ files of the queue directory and its
 // subdirectories, oldest first.
-#include "app/config.h"
+#include "win/config.h"
 #include "monitor/delete_retry.h"
 #include "monitor/file_launch.h"
 #include "monitor/list_entry.h"

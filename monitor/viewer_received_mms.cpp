@@ -1,7 +1,7 @@
 // The received MMS viewer: *.HDR header files of the MMS-IN directory and its
 // subdirectories, newest first; View shows the message's details.
-#include "app/config.h"
-#include "app/delete_tree.h"
+#include "win/config.h"
+#include "win/delete_tree.h"
 #include "monitor/content_rules.h"
 #include "monitor/dialog_mmsview.h"
 #include "monitor/list_entry.h"

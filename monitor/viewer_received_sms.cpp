@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/config.h"
-#include "app/libs/userstore.h"
+#include "win/config.h"
+#include "contracts/userstore.h"
 #include "monitor/ansi_text.h"
 #include "monitor/delete_retry.h"
 #include "monitor/file_launch.h"

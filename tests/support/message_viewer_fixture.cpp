@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "tests/support/smsc_fixture.h"
 
 namespace tarvex::test {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/config.h"
+#include "win/config.h"
 #include "monitor/message_list.h"
 #include "monitor/message_viewers.h"
 
