@@ -5,8 +5,8 @@
 
 #include "dialogs/DIALOG_MMSVIEW.h"
 #include "monitor/file_launch.h"
-#include "monitor/mms_header.h"
 #include "monitor/message_walk.h"
+#include "monitor/mms_header.h"
 
 namespace tarvex {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "win/msgbox.h"
 #include "base/text.h"
 #include "dialogs/DIALOG_SMSQ.h"
 #include "monitor/list_entry.h"
+#include "win/msgbox.h"
 
 namespace tarvex {
 bool MessageArray::Allocate() {

@@ -1,6 +1,5 @@
 // The outbound SMS queue viewer: *.REQ files of the queue directory and its
 // subdirectories, oldest first.
-#include "win/config.h"
 #include "monitor/delete_retry.h"
 #include "monitor/file_launch.h"
 #include "monitor/list_entry.h"
@@ -8,6 +7,7 @@
 #include "monitor/message_list.h"
 #include "monitor/message_viewers.h"
 #include "monitor/message_walk.h"
+#include "win/config.h"
 
 namespace tarvex {
 namespace {

@@ -1,7 +1,5 @@
 // The received MMS viewer: *.HDR header files of the MMS-IN directory and its
 // subdirectories, newest first; View shows the message's details.
-#include "win/config.h"
-#include "win/delete_tree.h"
 #include "monitor/content_rules.h"
 #include "monitor/dialog_mmsview.h"
 #include "monitor/list_entry.h"
@@ -9,6 +7,8 @@
 #include "monitor/message_viewers.h"
 #include "monitor/message_walk.h"
 #include "monitor/mms_header.h"
+#include "win/config.h"
+#include "win/delete_tree.h"
 
 namespace tarvex {
 namespace {

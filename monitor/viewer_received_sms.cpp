@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "win/config.h"
 #include "contracts/userstore.h"
 #include "monitor/ansi_text.h"
 #include "monitor/delete_retry.h"
@@ -14,6 +13,7 @@
 #include "monitor/message_viewers.h"
 #include "monitor/message_walk.h"
 #include "monitor/sms_text.h"
+#include "win/config.h"
 
 namespace tarvex {
 namespace {

@@ -14,10 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& o : tarvex::ParseMmsContentObjects(bytes)) {
     if (o.type.size() > 149 || o.DisplayLine().find('\t') == std::string::npos) __builtin_trap();
     if (tarvex::IsContainedRelativePath(o.location)) {
+      // No root, drive or stream, and no component that Windows would trim
+      // (trailing dots and blanks) down to nothing, ".", or "..".
       std::string_view l = o.location;
-      if (l.front() == '\\' || l.front() == '/' || l.find(':') != l.npos || l.find("..") == 0) __builtin_trap();
-      for (size_t i = 0; i + 2 < l.size(); ++i)
-        if ((l[i] == '\\' || l[i] == '/') && l[i + 1] == '.' && l[i + 2] == '.') __builtin_trap();
+      if (l.front() == '\\' || l.front() == '/' || l.find(':') != l.npos) __builtin_trap();
+      size_t start = 0;
+      while (start <= l.size()) {
+        size_t end = l.find_first_of("\\/", start);
+        if (end == l.npos) end = l.size();
+        std::string_view c = l.substr(start, end - start);
+        while (!c.empty() && (c.back() == '.' || c.back() == ' ')) c.remove_suffix(1);
+        if (c.empty()) __builtin_trap();
+        start = end + 1;
+      }
     }
     (void)tarvex::ChooseMmsObjectViewer(o, ".COM;.EXE");
   }

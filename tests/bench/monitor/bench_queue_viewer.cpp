@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "win/config.h"
 #include "monitor/message_list.h"
 #include "monitor/message_viewers.h"
+#include "win/config.h"
 
 namespace {
 constexpr int kFiles = 100000;
