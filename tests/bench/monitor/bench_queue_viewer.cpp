@@ -112,7 +112,11 @@ int main(int argc, char** argv) {
   PROCESS_MEMORY_COUNTERS before = {};
   GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
 
+  // One pass first so that both measured passes find the files in the cache.
   double t = Ms();
+  PlainPass(q);
+  double warm = Ms() - t;
+  t = Ms();
   int plainFiles = PlainPass(q);
   double plain = Ms() - t;
 
@@ -123,7 +127,8 @@ int main(int argc, char** argv) {
 
   PROCESS_MEMORY_COUNTERS after = {};
   GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
-  printf("queue viewer: plain enumerate-open-read-close of %d files: %.0f ms\n", plainFiles, plain);
+  printf("queue viewer: plain enumerate-open-read-close of %d files: %.0f ms (first, cold pass %.0f ms)\n",
+         plainFiles, plain, warm);
   printf("queue viewer: opening with %d listed: %.0f ms = %.2fx the plain pass (goal: at most 2x)\n", g_items, open,
          open / plain);
   printf("queue viewer: refresh with nothing changed: %.0f ms\n", g_refresh);
