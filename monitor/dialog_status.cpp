@@ -6,8 +6,10 @@
 #include <shellapi.h>
 
 #include <string>
+#include <unordered_set>
 
 #include "app/config.h"
+#include "app/text.h"
 #include "app/libs/userstore.h"
 #include "app/page.h"
 #include "dialogs/DIALOG_STATUS.h"
@@ -17,6 +19,7 @@
 #include "service/service_control.h"
 #include "service/service_rows.h"
 #include "smsc/connection_list.h"
+#include "smsc/connection_name.h"
 #include "smsc/error_file.h"
 
 namespace tarvex {
@@ -73,10 +76,27 @@ std::string ProfileValue(const char* section, const std::string& key, DWORD max)
   return buf;
 }
 
+// The error files present, by upper-case name: one listing of the directory
+// per refresh instead of an open for each of hundreds of connections.
+std::unordered_set<std::string> PresentErrorFiles() {
+  std::unordered_set<std::string> names;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((PrivateDataDir() + "*.ERR").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(ToUpper(fd.cFileName));
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return names;
+}
+
 std::string ConnectionLines() {
   std::string lines;
+  std::unordered_set<std::string> present = PresentErrorFiles();
+  if (present.empty()) return lines;
   auto read = [](unsigned n) { return ProfileValue("PELDOR", smsc::ListKey(n), kConnectionValueMax); };
   for (const std::string& name : smsc::LoadConnectionNames(read)) {
+    if (!present.count(ToUpper(smsc::ErrorFileName(name)))) continue;
     std::string error = smsc::ReadConnectionError(name);
     if (!error.empty()) lines += ConnectionErrorLine(smsc::RouteNameForStatus(name), name, error);
     if (lines.size() > kDetailMax) return lines;  // the detail shows no more
@@ -87,6 +107,7 @@ std::string ConnectionLines() {
   if (h == INVALID_HANDLE_VALUE) return lines;
   do {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsMmscRouteDirectory(fd.cFileName)) continue;
+    if (!present.count(ToUpper(smsc::MmscRouteErrorFileName(fd.cFileName)))) continue;
     std::string error = smsc::ReadMmscRouteError(fd.cFileName);
     if (!error.empty()) lines += MmscRouteErrorLine(fd.cFileName, error);
   } while (lines.size() <= kDetailMax && FindNextFileA(h, &fd));

@@ -101,8 +101,7 @@ void OnMmscStop() {
 
 ServiceStates ReadServiceStates() {
   ServiceStates s;
-  s.installed = IsServiceInstalled();
-  s.active = s.installed && IsServiceActive();
+  QueryServiceInstalledActive(&s.installed, &s.active);
   MmscServiceLibrary lib({"IsMMSCServiceActive", "IsMMSCServiceInstalled"});
   s.mmscBound = lib.Bound();
   if (s.mmscBound) {

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,7 +18,12 @@
 #include "app/startup.h"
 #include "monitor/counter_file.h"
 #include "monitor/dialog_status.h"
+#include "monitor/counter_disk.h"
 #include "service/service_control.h"
+#include "service/service_rows.h"
+#include "smsc/connection_list.h"
+#include "smsc/error_file.h"
+#include "app/libs/userstore.h"
 
 namespace {
 using namespace tarvex;
@@ -25,6 +31,7 @@ using namespace tarvex;
 constexpr int kConnections = 200;
 constexpr int kWithErrors = 50;
 constexpr int kTicks = 200;
+constexpr int kBatches = 10;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -119,14 +126,63 @@ int main() {
   int status = 1;
   if (statusPage) {
     SendMessageA(statusPage, WM_TIMER, 1, 0);  // warm: first reads, first texts
-    double cpu0 = CpuMs(), wall0 = WallMs();
-    for (int i = 0; i < kTicks; ++i) SendMessageA(statusPage, WM_TIMER, 1, 0);
-    double cpu = (CpuMs() - cpu0) / kTicks, wall = (WallMs() - wall0) / kTicks;
+    // Batches of ticks: the median batch keeps other processes on a shared
+    // machine from deciding the figure.
+    std::vector<double> cpus, walls;
+    for (int b = 0; b < kBatches; ++b) {
+      double cpu0 = CpuMs(), wall0 = WallMs();
+      for (int i = 0; i < kTicks / kBatches; ++i) SendMessageA(statusPage, WM_TIMER, 1, 0);
+      cpus.push_back((CpuMs() - cpu0) / (kTicks / kBatches));
+      walls.push_back((WallMs() - wall0) / (kTicks / kBatches));
+    }
+    std::sort(cpus.begin(), cpus.end());
+    std::sort(walls.begin(), walls.end());
     char detail[64] = {};
     GetDlgItemTextA(statusPage, 2011, detail, sizeof detail);  // the summary: "ERROR" when the files were read
     std::printf("status refresh (%d connections, %d with errors, 11 counter rows, both blocks; summary %s):\n"
-                "  %.3f ms CPU per tick (goal: under 5 ms), %.3f ms wall per tick\n",
-                kConnections, kWithErrors, detail, cpu, wall);
+                "  %.3f ms CPU per tick, median of %d batches (goal: under 5 ms); best batch %.3f ms, worst %.3f ms;\n"
+                "  %.3f ms wall per tick (median)\n",
+                kConnections, kWithErrors, detail, cpus[kBatches / 2], kBatches, cpus.front(), cpus.back(),
+                walls[kBatches / 2]);
+    // Where the time goes: the parts of one refresh, each alone.
+    struct Part {
+      const char* what;
+      void (*run)();
+    } parts[] = {
+        {"service states (SCM, MMSC library)", [] { ReadServiceStates(); }},
+        {"connection keys (Modem1..201)",
+         [] {
+           char buf[1025];
+           for (unsigned n = 1; n <= 201; ++n)
+             SMSIniGetProfileString("PELDOR", smsc::ListKey(n).c_str(), "", buf, sizeof buf);
+         }},
+        {"error files and route names (50)",
+         [] {
+           for (int i = 1; i <= kWithErrors; ++i) {
+             std::string name = "SMPP - host" + std::to_string(i * 4) + ":2775";
+             smsc::ReadConnectionError(name);
+             smsc::RouteNameForStatus(name);
+           }
+         }},
+        {"directories (private, stats, VASP, log)",
+         [] {
+           PrivateDataDir();
+           StatsDir();
+           VaspConfigDir();
+         }},
+        {"counter rows (11)",
+         [] {
+           monitor::DiskCounterFiles files;
+           std::string dir = StatsDir();
+           monitor::CounterDate today = monitor::LocalCounterDate();
+           for (const auto& row : monitor::kCounterRows) monitor::ReadCounterRow(files, dir, row, today);
+         }},
+    };
+    for (const Part& part : parts) {
+      double c0 = CpuMs(), w0 = WallMs();
+      for (int i = 0; i < 50; ++i) part.run();
+      std::printf("    %-40s %.3f ms CPU, %.3f ms wall\n", part.what, (CpuMs() - c0) / 50, (WallMs() - w0) / 50);
+    }
     status = 0;
   } else {
     std::printf("status refresh: the page could not be created\n");
