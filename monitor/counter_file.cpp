@@ -7,7 +7,6 @@ namespace {
 constexpr int kMonthStart[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-uint32_t Add(uint32_t a, uint32_t b) { return a + b; }  // unsigned: wraps, never UB
 }  // namespace
 
 // Negative years still follow "divisible by 4" (-4 % 4 == 0 in C++).
@@ -48,12 +47,12 @@ CounterYear ParseCounterYear(std::string_view bytes) {
   return counts;
 }
 
-uint32_t SumLastDays(const CounterYear& current, const CounterYear& previous, int year, int dayNumber, int days) {
+uint64_t SumLastDays(const CounterYear& current, const CounterYear& previous, int year, int dayNumber, int days) {
   if (dayNumber < 1 || dayNumber > kCounterDays || days < 1) return 0;
-  uint32_t sum = 0;
+  uint64_t sum = 0;
   int taken = 0;
-  for (int d = dayNumber; d >= 1 && taken < days; --d, ++taken) sum = Add(sum, current[d - 1]);
-  for (int d = CounterDaysInYear(year - 1); d >= 1 && taken < days; --d, ++taken) sum = Add(sum, previous[d - 1]);
+  for (int d = dayNumber; d >= 1 && taken < days; --d, ++taken) sum += current[d - 1];
+  for (int d = CounterDaysInYear(year - 1); d >= 1 && taken < days; --d, ++taken) sum += previous[d - 1];
   return sum;
 }
 
@@ -98,12 +97,12 @@ CounterSums ReadCounterRow(CounterFileSource& files, std::string_view statsDir, 
     if (!name) continue;
     CounterSums s = ReadCounterSums(
         files, [&](int year) { return std::string(statsDir) + CounterFileName(name, year); }, today);
-    total.today = Add(total.today, s.today);
-    total.last7 = Add(total.last7, s.last7);
-    total.last30 = Add(total.last30, s.last30);
+    total.today += s.today;
+    total.last7 += s.last7;
+    total.last30 += s.last30;
   }
   return total;
 }
 
-std::string CounterText(uint32_t value) { return value ? std::to_string(value) : std::string(); }
+std::string CounterText(uint64_t value) { return value ? std::to_string(value) : std::string(); }
 }  // namespace tarvex::monitor

@@ -45,14 +45,14 @@ inline uint32_t CounterOn(const CounterYear& counts, int dayNumber) {
 
 // Sum of the `days` counters ending on `dayNumber` of `year`; the days before
 // 1 January come from `previous` (the year before), from its last day
-// backwards (366 or 365 by the leap rule). Sums wrap as unsigned 32-bit, as
-// the counters themselves do.
-uint32_t SumLastDays(const CounterYear& current, const CounterYear& previous, int year, int dayNumber, int days);
+// backwards (366 or 365 by the leap rule). Sums are 64-bit: thirty busy days
+// of 32-bit counters must not wrap round to a small number.
+uint64_t SumLastDays(const CounterYear& current, const CounterYear& previous, int year, int dayNumber, int days);
 
 struct CounterSums {
-  uint32_t today = 0;
-  uint32_t last7 = 0;
-  uint32_t last30 = 0;
+  uint64_t today = 0;
+  uint64_t last7 = 0;
+  uint64_t last30 = 0;
   bool operator==(const CounterSums&) const = default;
 };
 
@@ -94,5 +94,5 @@ CounterSums ReadCounterRow(CounterFileSource& files, std::string_view statsDir, 
                            const CounterDate& today);
 
 // A counter value as the page shows it: decimal, zero as an empty text.
-std::string CounterText(uint32_t value);
+std::string CounterText(uint64_t value);
 }  // namespace tarvex::monitor

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Cross-check against a plain day-by-day walk.
   CounterYear c = ParseCounterYear(cur), p = ParseCounterYear(prev);
-  uint32_t w7 = 0, w30 = 0;
+  uint64_t w7 = 0, w30 = 0;
   for (int i = 0; i < 30; ++i) {
     int d = dayNumber - i;
     uint32_t v = d >= 1 ? c[d - 1] : p[CounterDaysInYear(year - 1) + d - 1];

@@ -142,6 +142,33 @@ TEST_F(StatusPage, GatewayRowAndStateFollowTheStandinAndItsPortBytes) {
   EXPECT_EQ(Text(IDC_STATUS_CONN_SUMMARY), "Service is NOT active");
 }
 
+TEST_F(StatusPage, CheckBoxStaysAsClickedWhileItsQuestionIsOpen) {
+  RunningGateway gateway;
+  ASSERT_TRUE(gateway.running);
+  Open();
+  ASSERT_TRUE(Becomes(IDC_STATUS_GW_STATE, "Service is Active"));
+  ASSERT_TRUE(Checked(page_, IDC_STATUS_GW_RUN));
+  std::vector<MessageBoxCall> asked;
+  bool checkedDuringQuestion = true;
+  // Replaces the fixture's recorder for this test; it is removed at the end.
+  SetMessageBoxHook([&](const MessageBoxCall& call) {
+    asked.push_back(call);
+    if (asked.size() == 1) {
+      PumpFor(1500);  // the page's timer runs under the box
+      checkedDuringQuestion = Checked(page_, IDC_STATUS_GW_RUN);
+    }
+    return IDNO;
+  });
+  Click(page_, IDC_STATUS_GW_RUN);  // clears the box: remove?
+  EXPECT_FALSE(checkedDuringQuestion);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "Are you sure?");
+  EXPECT_EQ(asked[0].caption, "Remove Service");
+  EXPECT_EQ(asked[0].type, UINT(MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION));
+  EXPECT_TRUE(IsServiceInstalled());
+  EXPECT_TRUE(Checked(page_, IDC_STATUS_GW_RUN)) << "No: the box follows the service again";
+}
+
 TEST_F(StatusPage, MmscRowAndStateFollowTheStandinAndItsPortBytes) {
   MmscServiceLibrary lib({"InstallMMSCService", "RemoveMMSCService"});
   ASSERT_TRUE(lib.Bound());

@@ -35,9 +35,9 @@ std::vector<uint32_t> Ramp(uint32_t scale, int count = kCounterDays) {
   for (int k = 1; k <= count; ++k) v.push_back(uint32_t(k) * scale);
   return v;
 }
-uint32_t RampSum(uint32_t scale, int from, int to) {
-  uint32_t s = 0;
-  for (int k = from; k <= to; ++k) s += uint32_t(k) * scale;
+uint64_t RampSum(uint32_t scale, int from, int to) {
+  uint64_t s = 0;
+  for (int k = from; k <= to; ++k) s += uint64_t(k) * scale;
   return s;
 }
 
@@ -134,15 +134,17 @@ TEST(CounterFile, ShortAndMissingFilesReadAsZeros) {
   EXPECT_EQ(ReadCounterSums(files, path, {2026, 2, 30}), (CounterSums{}));  // no such day
 }
 
-TEST(CounterFile, SumsWrapAsUnsigned32Bit) {
+TEST(CounterFile, SumsOfBusyDaysDoNotWrap) {
   CounterYear current{}, previous{};
-  current[0] = 0xffffffffu;
+  current.fill(0xffffffffu);
   previous[364] = 2;
-  EXPECT_EQ(SumLastDays(current, previous, 2027, 1, 2), 1u);
+  EXPECT_EQ(SumLastDays(current, previous, 2027, 1, 2), 0x100000001ull);
   EXPECT_EQ(SumLastDays(current, previous, 2027, 1, 0), 0u);
+  EXPECT_EQ(SumLastDays(current, previous, 2027, 300, 30), 30ull * 0xffffffffu);
   // More days than two years hold: everything of both, no reading past them.
   previous.fill(1);
-  EXPECT_EQ(SumLastDays(current, previous, 2027, 1, 5000), 0xffffffffu + 365u);
+  EXPECT_EQ(SumLastDays(current, previous, 2027, 1, 5000), 0xffffffffull + 365u);
+  EXPECT_EQ(CounterText(30ull * 0xffffffffu), "128849018850");
 }
 
 TEST(CounterFile, CounterRowsAndFileNames) {
