@@ -8,19 +8,18 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/config.h"
-#include "app/text.h"
-#include "app/libs/userstore.h"
-#include "app/page.h"
+#include "win/config.h"
+#include "base/text.h"
+#include "contracts/userstore.h"
+#include "win/page.h"
 #include "dialogs/DIALOG_STATUS.h"
 #include "monitor/counter_disk.h"
 #include "monitor/counter_file.h"
 #include "monitor/status_texts.h"
+#include "service/connection_name.h"
+#include "service/error_file.h"
 #include "service/service_control.h"
 #include "service/service_rows.h"
-#include "smsc/connection_list.h"
-#include "smsc/connection_name.h"
-#include "smsc/error_file.h"
 
 namespace tarvex {
 namespace {

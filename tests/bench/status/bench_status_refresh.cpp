@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/libs/bindings.h"
 #include "app/startup.h"
+#include "contracts/bindings.h"
+#include "contracts/userstore.h"
+#include "monitor/counter_disk.h"
 #include "monitor/counter_file.h"
 #include "monitor/dialog_status.h"
-#include "monitor/counter_disk.h"
+#include "service/connection_name.h"
+#include "service/error_file.h"
 #include "service/service_control.h"
 #include "service/service_rows.h"
-#include "smsc/connection_list.h"
-#include "smsc/error_file.h"
-#include "app/libs/userstore.h"
+#include "win/config.h"
 
 namespace {
 using namespace tarvex;
