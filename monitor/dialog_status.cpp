@@ -33,14 +33,7 @@ constexpr ServiceRowIds kRows = {IDC_STATUS_GW_RUN,     IDC_STATUS_GW_START,   I
                                  IDC_STATUS_MMSC_LABEL, IDC_STATUS_MMSC_RUN,   IDC_STATUS_MMSC_START,
                                  IDC_STATUS_MMSC_STOP,  false};
 
-// The dialogs of other pages opened from here; a button whose dialog is not
-// part of the program stays disabled.
-using OpenDialogFn = void (*)(HWND owner);
-constexpr OpenDialogFn kOpenQueueViewer = nullptr;
-constexpr OpenDialogFn kOpenSmppClients = nullptr;
-constexpr OpenDialogFn kOpenEventLog = nullptr;
-constexpr OpenDialogFn kOpenAlerts = nullptr;
-
+StatusPageDialogs g_dialogs;
 StatusDisplayFlags g_flags;
 // A click on a row control is being handled (message boxes pump the timer).
 bool g_inRowCommand = false;
@@ -176,7 +169,7 @@ void RefreshCounters(HWND page) {
 
 void RefreshSmppClients(HWND page, bool on) {
   for (int id : {IDC_STATUS_SMPP_LABEL, IDC_STATUS_SMPP_VALUE}) SetEnabled(page, id, on);
-  SetEnabled(page, IDC_STATUS_SMPP_VIEW, on && kOpenSmppClients);
+  SetEnabled(page, IDC_STATUS_SMPP_VIEW, on && g_dialogs.smppClients);
   SetIfChanged(page, IDC_STATUS_SMPP_VALUE, on ? std::to_string(CountFlagFiles()) : std::string());
 }
 
@@ -230,10 +223,10 @@ bool OnCommand(HWND page, int id) {
   struct {
     int id;
     OpenDialogFn open;
-  } const openers[] = {{IDC_STATUS_QUEUE_VIEW, kOpenQueueViewer},
-                       {IDC_STATUS_SMPP_VIEW, kOpenSmppClients},
-                       {IDC_STATUS_EVENTLOG, kOpenEventLog},
-                       {IDC_STATUS_ALERTS, kOpenAlerts}};
+  } const openers[] = {{IDC_STATUS_QUEUE_VIEW, g_dialogs.queueViewer},
+                       {IDC_STATUS_SMPP_VIEW, g_dialogs.smppClients},
+                       {IDC_STATUS_EVENTLOG, g_dialogs.eventLog},
+                       {IDC_STATUS_ALERTS, g_dialogs.alerts}};
   for (const auto& o : openers) {
     if (id != o.id) continue;
     if (o.open) o.open(page);
@@ -251,13 +244,14 @@ bool OnCommand(HWND page, int id) {
 }  // namespace
 
 const StatusDisplayFlags& StatusFlags() { return g_flags; }
+void SetStatusPageDialogs(const StatusPageDialogs& dialogs) { g_dialogs = dialogs; }
 
 INT_PTR CALLBACK StatusPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
-      SetEnabled(page, IDC_STATUS_QUEUE_VIEW, kOpenQueueViewer != nullptr);
-      SetEnabled(page, IDC_STATUS_EVENTLOG, kOpenEventLog != nullptr);
-      SetEnabled(page, IDC_STATUS_ALERTS, kOpenAlerts != nullptr);
+      SetEnabled(page, IDC_STATUS_QUEUE_VIEW, g_dialogs.queueViewer != nullptr);
+      SetEnabled(page, IDC_STATUS_EVENTLOG, g_dialogs.eventLog != nullptr);
+      SetEnabled(page, IDC_STATUS_ALERTS, g_dialogs.alerts != nullptr);
       Refresh(page);
       SetTimer(page, kRefreshTimer, kRefreshMs, nullptr);
       return TRUE;

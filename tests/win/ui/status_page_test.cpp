@@ -331,6 +331,39 @@ TEST_F(StatusPage, SmppClientsLineOnlyWhileTheSmppServerRuns) {
   RemoveDirectoryA((flags + "carol.FLG").c_str());
 }
 
+// Dialogs the program hands to the page, recorded instead of opened.
+std::vector<std::pair<std::string, HWND>> g_opened;
+void OpenedQueue(HWND owner) { g_opened.push_back({"queue", owner}); }
+void OpenedSmppClients(HWND owner) { g_opened.push_back({"smpp clients", owner}); }
+void OpenedEventLog(HWND owner) { g_opened.push_back({"event log", owner}); }
+void OpenedAlerts(HWND owner) { g_opened.push_back({"alerts", owner}); }
+
+TEST_F(StatusPage, ViewButtonsOpenTheDialogsTheProgramGivesAndStayDisabledWithout) {
+  RunningGateway gateway;
+  ASSERT_TRUE(gateway.running);
+  const int buttons[] = {IDC_STATUS_QUEUE_VIEW, IDC_STATUS_SMPP_VIEW, IDC_STATUS_EVENTLOG, IDC_STATUS_ALERTS};
+  SetStatusPageDialogs({});
+  Open();
+  ASSERT_TRUE(StandinCommand(ProgramDirForTests() + "PELDORNT", "byte 3 1"));
+  ASSERT_TRUE(Becomes(IDC_STATUS_SMPP_VALUE, "0"));
+  for (int id : buttons) EXPECT_FALSE(Enabled(page_, id)) << id;
+  sheet_.reset();
+
+  SetStatusPageDialogs({OpenedQueue, OpenedSmppClients, OpenedEventLog, OpenedAlerts});
+  g_opened.clear();
+  Open();
+  for (int id : buttons) EXPECT_TRUE(Enabled(page_, id)) << id;
+  for (int id : buttons) Click(page_, id);
+  using Opened = std::vector<std::pair<std::string, HWND>>;
+  EXPECT_EQ(g_opened, (Opened{{"queue", page_}, {"smpp clients", page_}, {"event log", page_}, {"alerts", page_}}));
+  // The SMPP clients' View follows the SMPP server like the rest of its line.
+  ASSERT_TRUE(StandinCommand(ProgramDirForTests() + "PELDORNT", "byte 3 0"));
+  EXPECT_TRUE(Becomes(IDC_STATUS_SMPP_VALUE, ""));
+  EXPECT_FALSE(Enabled(page_, IDC_STATUS_SMPP_VIEW));
+  EXPECT_TRUE(Enabled(page_, IDC_STATUS_QUEUE_VIEW));
+  SetStatusPageDialogs({});
+}
+
 // Counts WM_SETTEXT reaching the value controls.
 std::map<HWND, WNDPROC> g_oldProcs;
 std::map<HWND, int> g_setTexts;
