@@ -202,11 +202,12 @@ TEST_F(StatusPage, MmscRowAndStateFollowTheStandinAndItsPortBytes) {
 }
 
 TEST_F(StatusPage, ConnectionSummaryAndDetailFromTheErrorFiles) {
-  // Keys 3 and 4 are empty: key 5 is still read. A connection without an
-  // error file and a dot directory under VASPOUT\ add nothing.
+  // Keys 1 to 4 are empty: key 5 is still read, and so is 8 after the empty 7.
+  // A connection without an error file and a route directory whose name
+  // begins with a dot add nothing.
   WriteIni(
-      "[PELDOR]\r\nModem1=SMPP - a:1\r\nModem2=COM1:\r\nModem5=SMPP - five:5\r\nModem6=SMPP - ok:6\r\n"
-      "[SMPP - a:1]\r\nRouteName=Main\r\n[Modem - COM1:]\r\n[SMPP - five:5]\r\n");
+      "[PELDOR]\r\nModem5=SMPP - a:1\r\nModem6=COM1:\r\nModem8=SMPP - eight:8\r\nModem9=SMPP - ok:9\r\n"
+      "[SMPP - a:1]\r\nRouteName=Main\r\n[Modem - COM1:]\r\n[SMPP - eight:8]\r\n");
   std::string dir = PrivateDataDir();
   std::string vaspOut = VaspConfigDir() + "VASPOUT\\";
   CreateDirectoryA(vaspOut.c_str(), nullptr);
@@ -215,7 +216,7 @@ TEST_F(StatusPage, ConnectionSummaryAndDetailFromTheErrorFiles) {
   const std::map<std::string, std::string> errors = {
       {"SMPP - a-1.ERR", "Bind failed"},
       {"COM1-.ERR", "No answer"},
-      {"SMPP - five-5.ERR", "Refused"},
+      {"SMPP - eight-8.ERR", "Refused"},
       {"MMSCROUTE--opA.ERR", "Timeout"},
       {"MMSCROUTE--.old.ERR", "Old"},
   };
@@ -226,13 +227,13 @@ TEST_F(StatusPage, ConnectionSummaryAndDetailFromTheErrorFiles) {
   Refresh();
   EXPECT_EQ(Text(IDC_STATUS_CONN_SUMMARY), "ERROR");
   EXPECT_EQ(Text(IDC_STATUS_CONN_DETAIL),
-            "Main (SMPP - a:1) : Bind failed\r\nCOM1: : No answer\r\nSMPP - five:5 : Refused\r\n"
+            "Main (SMPP - a:1) : Bind failed\r\nCOM1: : No answer\r\nSMPP - eight:8 : Refused\r\n"
             "MMSC Route opA : Timeout\r\n");
   for (int id : {IDC_STATUS_CONN_LABEL, IDC_STATUS_CONN_SUMMARY, IDC_STATUS_CONN_DETAIL})
     EXPECT_TRUE(ShownRed(page_, id)) << id;
 
   // Long error texts: the detail stops at 1023 characters.
-  for (const char* name : {"SMPP - a-1.ERR", "COM1-.ERR", "SMPP - five-5.ERR", "MMSCROUTE--opA.ERR"})
+  for (const char* name : {"SMPP - a-1.ERR", "COM1-.ERR", "SMPP - eight-8.ERR", "MMSCROUTE--opA.ERR"})
     WriteFileBytes(dir + name, std::string(250, 'e'));
   Refresh();
   EXPECT_EQ(Text(IDC_STATUS_CONN_DETAIL).size(), 1023u);
