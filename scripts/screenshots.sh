@@ -25,6 +25,18 @@ scratch=$(mktemp -d)
 cp "$build"/win/bin/TARVEXCFG.EXE "$build"/win/bin/*.DLL "$scratch"/
 printf '[PELDOR]\r\nModem1=Demo\r\n' >"$scratch/PELDOR.INI"
 printf '[MMSC]\r\nRelayHost=smtp.example.net\r\n' >"$scratch/MMSC.INI"
+# The Status page with numbers and red texts: counters of this year and the
+# last (5 a day), and a queue of two above its alert size of 1.
+mkdir -p "$scratch/STATS" "$scratch/Q"
+year=$(date +%Y)
+for name in SMSSENT SMSRECEIVED MMSIN-VASP; do
+  for y in "$year" $((year - 1)); do
+    for _ in $(seq 366); do printf '\x05\x00\x00\x00'; done >"$scratch/STATS/$name-$y.CTR"
+  done
+done
+printf 'AlertEMailQueueSize=1\r\n' >>"$scratch/PELDOR.INI"
+: >"$scratch/Q/one.REQ"
+: >"$scratch/Q/two.REQ"
 (cd "$scratch" && exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
 prog=$!
 
