@@ -18,6 +18,8 @@
 #include "dialogs/DIALOG_SERVICE.h"
 #include "service/dialog_service.h"
 #include "service/service_control.h"
+#include "tests/support/memory_event_log.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"
 #include "tests/support/sheet_driver.h"
@@ -222,5 +224,35 @@ TEST_F(ServicePage, MmscRowFollowsTheMmscService) {
   EXPECT_TRUE(absent);
   EXPECT_TRUE(running);
   EXPECT_TRUE(stopped);
+}
+// The two buttons below the services open the event log viewer and the
+// alert settings.
+TEST_F(ServicePage, EventLogAndManageAlertsOpenTheirDialogs) {
+  MemoryEventLog log;
+  log.Add({EVENTLOG_WARNING_TYPE, "TarvexSMS", {"from the page"}});
+  bool eventsEnabled = false, alertsEnabled = false, viewer = false, alerts = false;
+  std::vector<std::string> lines;
+  DriveSheet(ProgramPages(), [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    eventsEnabled = Enabled(page, IDC_SERVICE_EVENTLOG);
+    alertsEnabled = Enabled(page, IDC_SERVICE_ALERTS);
+    viewer = ClickAndDrive(page, IDC_SERVICE_EVENTLOG, "Event Log", [&](HWND d) {
+      HWND list = GetDlgItem(d, 101);
+      LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; i < n; ++i) {
+        char buf[512] = {};
+        SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)buf);
+        lines.push_back(buf);
+      }
+    });
+    alerts = ClickAndDrive(page, IDC_SERVICE_ALERTS, "E-Mail System Alerts", [](HWND) {});
+    PressSheetButton(sheet, PSBTN_CANCEL);
+  });
+  EXPECT_TRUE(eventsEnabled);
+  EXPECT_TRUE(alertsEnabled);
+  EXPECT_TRUE(viewer);
+  EXPECT_TRUE(alerts);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Warning: from the page"), std::string::npos);
 }
 }  // namespace
