@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/caption.h"
-#include "app/text.h"
+#include "base/caption.h"
+#include "base/text.h"
 
 namespace tarvex {
 namespace {

@@ -3,14 +3,14 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "win/config.h"
+#include "contracts/bindings.h"
+#include "win/msgbox.h"
+#include "base/text.h"
 #include "monitor/alert_message.h"
 #include "monitor/smtp_channel.h"
 #include "monitor/smtp_dialogue.h"
-#include "smsc/tcp_connect.h"
+#include "net/tcp_connect.h"
 
 namespace tarvex {
 namespace {

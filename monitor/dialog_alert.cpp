@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
+#include "base/text.h"
 #include "dialogs/DIALOG_ALERT.h"
 #include "monitor/alert_settings.h"
 #include "monitor/alert_test.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/msgbox.h"
+#include "win/msgbox.h"
 #include "dialogs/DIALOG_EVENT.h"
 #include "monitor/event_log_api.h"
 #include "monitor/event_record.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/clock.h"
-#include "app/libs/bindings.h"
-#include "smsc/tcp_connect.h"
+#include "base/clock.h"
+#include "contracts/bindings.h"
+#include "net/tcp_connect.h"
 
 namespace tarvex {
 namespace {

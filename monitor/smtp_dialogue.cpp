@@ -1,8 +1,8 @@
 #include "monitor/smtp_dialogue.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "monitor/alert_message.h"
-#include "smsc/base64.h"
+#include "base/base64.h"
 
 namespace tarvex {
 namespace {

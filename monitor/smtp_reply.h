@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/clock.h"
+#include "base/clock.h"
 
 namespace tarvex {
 inline constexpr size_t kReplyBufferStart = 4096;

@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include "app/page.h"
 #include "dialogs/DIALOG_SERVICE.h"
-#include "monitor/dialog_alert.h"
-#include "monitor/dialog_event.h"
 #include "service/service_rows.h"
+#include "win/page.h"
 
 namespace tarvex {
 namespace {
@@ -21,6 +19,10 @@ constexpr ServiceRowIds kRows = {IDC_SERVICE_GW_RUN,     IDC_SERVICE_GW_START,  
 INT_PTR CALLBACK ServicePageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
+      // The event log viewer and the alert settings open from here once
+      // they exist.
+      EnableWindow(GetDlgItem(page, IDC_SERVICE_EVENTLOG), FALSE);
+      EnableWindow(GetDlgItem(page, IDC_SERVICE_ALERTS), FALSE);
       RefreshServiceRows(page, kRows);
       SetTimer(page, kRefreshTimer, kRefreshMs, nullptr);
       return TRUE;
@@ -32,16 +34,7 @@ INT_PTR CALLBACK ServicePageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lPar
       KillTimer(page, kRefreshTimer);
       return FALSE;
     case WM_COMMAND:
-      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-      if (OnServiceRowCommand(page, kRows, LOWORD(wParam))) return TRUE;
-      if (LOWORD(wParam) == IDC_SERVICE_EVENTLOG) {
-        OpenEventLogDialog(page);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IDC_SERVICE_ALERTS) {
-        OpenAlertDialog(page);
-        return TRUE;
-      }
+      if (HIWORD(wParam) == BN_CLICKED && OnServiceRowCommand(page, kRows, LOWORD(wParam))) return TRUE;
       return FALSE;
   }
   // No settings of its own: the common apply just clears the flag.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "monitor/smtp_reply.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 using namespace tarvex;
