@@ -13,6 +13,18 @@ constexpr int kCsmsAttempts = 8;
 constexpr int kOperatorQueries = 18;
 constexpr int kStorageQueries = 10;
 
+// A modem that still echoes (one opened through TAPI gets no ATE0) would put
+// the PIN into an answer we show.
+class PinHiding : public TestReport {
+ public:
+  PinHiding(std::string_view pin, TestReport& inner) : pin_(pin), inner_(inner) {}
+  void Show(const std::string& text, bool success) override { inner_.Show(HidePin(text, pin_), success); }
+
+ private:
+  std::string_view pin_;
+  TestReport& inner_;
+};
+
 bool HasError(std::string_view answer) { return answer.find("ERROR") != std::string_view::npos; }
 
 // The PIN step; false after "Invalid PIN" was shown.
@@ -136,7 +148,15 @@ bool WaitForNetwork(AtChannel& modem) {
   return false;
 }
 
-bool RunModemTest(AtChannel& modem, std::string_view pin, TestReport& report) {
+std::string HidePin(std::string text, std::string_view pin) {
+  if (pin.empty()) return text;
+  for (size_t p = 0; (p = text.find(pin, p)) != std::string::npos; p += pin.size())
+    text.replace(p, pin.size(), pin.size(), '*');
+  return text;
+}
+
+bool RunModemTest(AtChannel& modem, std::string_view pin, TestReport& shown) {
+  PinHiding report(pin, shown);
   if (EnsureRadioOn(modem)) WaitForNetwork(modem);
   if (!pin.empty() && !UnlockSim(modem, pin, report)) return false;
 

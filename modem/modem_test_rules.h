@@ -19,6 +19,9 @@ class TestReport {
 // the modem and never shown.
 bool RunModemTest(AtChannel& modem, std::string_view pin, TestReport& report);
 
+// Every occurrence of the PIN masked with "*".
+std::string HidePin(std::string text, std::string_view pin);
+
 // True only when the radio was off and "AT+CFUN=1" switched it on.
 bool EnsureRadioOn(AtChannel& modem);
 // True when an operator is registered and the message storage answers.

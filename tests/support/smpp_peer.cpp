@@ -14,7 +14,6 @@
 #endif
 
 namespace tarvex::test {
-namespace {
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
@@ -32,6 +31,7 @@ std::string JsonString(const std::string& s) {
   return out + "\"";
 }
 
+namespace {
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream ss;
@@ -41,18 +41,18 @@ std::string ReadFile(const std::string& path) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::string ToUnix(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return UnixPathOf(path);
+}
+}  // namespace
+
 std::string WindowsViewOf(const std::string& unixPath) {
   std::string w = "Z:" + unixPath;
   for (char& c : w)
     if (c == '/') c = '\\';
   return w;
 }
-
-std::string ToUnix(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return UnixPathOf(path);
-}
-}  // namespace
 
 std::string UnixPathOf(const std::string& windowsPath) {
   using Fn = char*(CDECL*)(const WCHAR*);

@@ -83,6 +83,10 @@ class SmppPeer {
   std::string error_;
 };
 
+// A JSON string literal of s (quotes, backslashes and control bytes escaped).
+std::string JsonString(const std::string& s);
+// The Windows view (Z:\...) of a Unix path.
+std::string WindowsViewOf(const std::string& unixPath);
 // The Unix path of a Windows path under Wine ("" when not under Wine).
 std::string UnixPathOf(const std::string& windowsPath);
 // Runs a Linux program under Wine (start.exe /unix program args...), waiting

@@ -215,7 +215,7 @@ def main():
     logf = open(cfg["log"], "a", buffering=1)
 
     def log(obj):
-        logf.write(json.dumps(obj) + "\n")
+        logf.write(json.dumps(obj, separators=(",", ":")) + "\n")
 
     def write(data):
         os.write(master, data)
