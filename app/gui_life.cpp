@@ -13,6 +13,7 @@
 #include "app/sheet.h"
 #include "app/virtual_store.h"
 #include "app/yesno.h"
+#include "modem/modem_dialogs.h"
 #include "service/service_control.h"
 
 namespace tarvex {
@@ -52,6 +53,7 @@ int RunGuiLife() {
   HICON icon = LoadAppIcon();
   RemoveVirtualStore();
   ReadFlags();
+  modem::ConnectToSmscPage();
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);
   StopRestartWatcher();
