@@ -27,6 +27,7 @@
 #include "tests/support/services.h"
 #include "tests/support/smsc_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/window_shot.h"
 
 namespace {
 using namespace tarvex::test;
@@ -240,6 +241,50 @@ TEST_F(ModemPage, AddModemThroughTheTestToAppliedSection) {
   ASSERT_TRUE(sheet_->Apply());
   EXPECT_EQ(IniValue("PELDOR", "Modem2"), "COM51:");
   EXPECT_EQ(IniValue("Modem - COM51:", "PIN"), pin25.substr(0, 19));
+}
+
+// Pictures of both dialogs as a user meets them (saved only when
+// TARVEX_SHOT_DIR names a directory, as `make screenshots` does).
+// Pictures of both dialogs as a user meets them, saved only when
+// TARVEX_SHOT_DIR names a directory (`make screenshots`).
+class ModemShots : public ModemPage {
+ protected:
+  void SetUp() override {
+    ModemPage::SetUp();
+    WriteIni(
+        "[PELDOR]\r\nModem1=COM3:\r\n[Modem - COM3:]\r\nRouteName=Main modem\r\nPhoneNumber=+4930123456\r\n"
+        "PIN=1234\r\nReceiveSMS=Yes\r\nReceiveMMS=Yes\r\nReceiveTo=SM\r\nRoute1=+4930\r\nRoute2=+4940\r\n");
+    Open();
+  }
+};
+
+TEST_F(ModemShots, Routing) {
+  bool shown = false;
+  driver_.When("Modem Connection", [&](HWND d) {
+    shown = true;
+    SaveWindowShot(d, "dialog-routing");
+    PostClick(d, IDCANCEL);
+  });
+  Click(page_, IDC_MODEMS_PROPERTIES);
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(ModemShots, AddModem) {
+  FastClock clock;
+  ModemSim sim({.port = 51, .speed = 9600});
+  ASSERT_TRUE(sim.Started()) << sim.Error();
+  std::string buffer;
+  EXPECT_TRUE(DriveModal(
+      [&] {
+        DialogBoxParamA(GetModuleHandleA(nullptr), "DIALOG_ADDMODEM", page_, tarvex::modem::AddModemDialogProc,
+                        (LPARAM)&buffer);
+      },
+      "Add Modem",
+      [](HWND d) {
+        SetText(d, IDC_ADDMODEM_PIN, "1234");
+        SaveWindowShot(d, "dialog-addmodem");
+        PostClick(d, IDCANCEL);
+      }));
 }
 
 TEST_F(ModemPage, PropertiesOpensTheModemDialog) {
