@@ -1,6 +1,6 @@
 #include "modem/device_name.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex::modem {
 DeviceForm FormOf(std::string_view name) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
+#include "base/text.h"
 #include "dialogs/DIALOG_ROUTING.h"
 #include "modem/modem_dialogs.h"
 #include "modem/modem_settings.h"

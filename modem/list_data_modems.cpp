@@ -1,8 +1,8 @@
 // ListDataModems: the TAPI line devices that take data-modem calls.
 #include <vector>
 
-#include "app/caption.h"
-#include "app/msgbox.h"
+#include "base/caption.h"
+#include "win/msgbox.h"
 #include "modem/device_name.h"
 #include "modem/modem_dialogs.h"
 #include "modem/tapi_seam.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/caption.h"
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "base/caption.h"
+#include "base/clock.h"
+#include "win/config.h"
+#include "win/msgbox.h"
+#include "base/text.h"
 #include "modem/at_answer.h"
 #include "modem/device_name.h"
 #include "modem/overlapped_io.h"

@@ -1,7 +1,7 @@
 #include "modem/modem_settings.h"
 
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
 
 namespace tarvex::modem {
 using smsc::kValueMax;

@@ -1,6 +1,6 @@
 #include "modem/modem_test.h"
 
-#include "app/msgbox.h"
+#include "win/msgbox.h"
 #include "modem/modem_port.h"
 #include "modem/modem_test_rules.h"
 #include "modem/tapi_seam.h"

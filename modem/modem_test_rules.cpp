@@ -1,6 +1,6 @@
 #include "modem/modem_test_rules.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "modem/at_answer.h"
 #include "modem/device_name.h"
 
