@@ -16,6 +16,7 @@
 #include "tests/support/fast_clock.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/unix_process.h"
 
 namespace {
 using namespace tarvex;
@@ -211,26 +212,27 @@ TEST(ModemPort, PortThatCannotBeOpened) {
   EXPECT_EQ(boxes.calls[0].owner, nullptr);
 }
 
-TEST(ModemPort, PortHeldByAnotherHandle) {
+TEST(ModemPort, AccessDeniedNamesAnotherApplication) {
+  // Wine's serial driver opens a port a second time, where Windows refuses
+  // it with error 5; a COM name linked to a directory fails with error 5.
   FastClock clock;
-  ModemSim sim({.port = 27, .speed = 9600});
-  ASSERT_TRUE(sim.Started()) << sim.Error();
-  HANDLE held = OpenRaw(sim.PortName());
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::string link = test::DosDevicesDir() + "/com28";
+  test::UnixProcess ln;
+  ASSERT_TRUE(ln.Start("rm -f '" + link + "' && ln -s /tmp '" + link + "'", "C:\\", 10));
+  ASSERT_TRUE(ln.WaitExit(10000));
   MessageBoxRecorder boxes;
   HLINEAPP app = 0;
   HLINE line = 0;
-  HANDLE h = OpenModem(sim.PortName(), &app, &line);
-  if (h != INVALID_HANDLE_VALUE) {
-    CloseModem(h);
-    CloseHandle(held);
-    GTEST_SKIP() << "Wine opened the port a second time; the message for error 5 is checked in ModemDeviceName.MessageTexts";
-  }
-  CloseHandle(held);
-  ASSERT_FALSE(boxes.calls.empty());
+  EXPECT_EQ(OpenModem("COM28:", &app, &line), INVALID_HANDLE_VALUE);
+  test::UnixProcess rm;
+  rm.Start("rm -f '" + link + "'", "C:\\", 10);
+  rm.WaitExit(10000);
+  ASSERT_EQ(boxes.calls.size(), 1u);
   const std::string& text = boxes.calls[0].text;
-  EXPECT_EQ(text.rfind("Unable to access modem at COM27: -- Error 5 -- ", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Unable to access modem at COM28: -- Error 5 -- ", 0), 0u) << text;
   const std::string tail = "\r\nAnother application is already using this device.";
+  ASSERT_GT(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_EQ(boxes.calls[0].type, UINT(MB_OK | MB_ICONERROR | MB_SETFOREGROUND));
 }
 }  // namespace
