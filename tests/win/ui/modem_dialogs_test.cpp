@@ -300,6 +300,28 @@ TEST_F(ModemPage, PropertiesOpensTheModemDialog) {
             std::vector<std::string>{"Main (COM3:)\tCOM3:\tPhoneNumber=+4930"});
 }
 
+TEST_F(ModemPage, TestWithoutTheGatewayRunsAtOnce) {
+  FastClock clock;
+  ModemSim sim({.port = 57, .speed = 115200, .pin = "4321"});
+  ASSERT_TRUE(sim.Started()) << sim.Error();
+  RemoveRegistration("TarvexSMS");
+  // the PIN comes from the entry's pending settings before the file
+  WriteIni("[PELDOR]\r\nModem1=COM57:\r\n[Modem - COM57:]\r\nPIN=1111\r\n");
+  Open();
+  driver_.When("Modem Connection", [](HWND d) {
+    SetText(d, IDC_ROUTING_PIN, "4321");
+    PostClick(d, IDOK);
+  });
+  Click(page_, IDC_MODEMS_PROPERTIES);
+  MessageBoxRecorder boxes;
+  Click(page_, IDC_MODEMS_TEST);
+  std::vector<std::string> texts;
+  for (const auto& b : boxes.calls) texts.push_back(b.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Initialised modem at 115200 bps", "Modem successfully tested!"}));
+  EXPECT_TRUE(Has(sim.Heard(), "AT+CPIN=\"4321\""));
+  EXPECT_EQ(ListItems(page_, IDC_MODEMS_LIST).size(), 1u);
+}
+
 TEST_F(ModemPage, TestWithTheGatewayRunningStopsAndStartsIt) {
   FastClock clock;
   ModemSim sim({.port = 55, .speed = 115200});
