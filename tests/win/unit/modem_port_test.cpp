@@ -66,6 +66,12 @@ TEST(ModemPort, FindsTheSpeedTheModemAnswersAt) {
   FastClock clock;
   ModemSim sim({.port = 21, .speed = 9600});
   ASSERT_TRUE(sim.Started()) << sim.Error();
+  // The name itself is refused (as Windows does above COM9): the open below
+  // goes through "\\.\COM21".
+  HANDLE plain = CreateFileA(sim.PortName().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OVERLAPPED, nullptr);
+  EXPECT_EQ(plain, INVALID_HANDLE_VALUE);
+  if (plain != INVALID_HANDLE_VALUE) CloseHandle(plain);
   MessageBoxRecorder boxes;
   HLINEAPP app = 1;
   HLINE line = 1;

@@ -179,6 +179,20 @@ TEST_F(ModemTapi, MatchingDataModemIsTestedThroughItsHandle) {
   EXPECT_FALSE(GetHandleInformation(g.modem, &flags));
 }
 
+TEST_F(ModemTapi, FailedTestStillReleasesTheLine) {
+  FastClock clock;
+  ModemSim sim({.port = 33, .speed = 9600, .echo = false, .cmgs = "error"});
+  ASSERT_TRUE(sim.Started()) << sim.Error();
+  g.devices = {{.name = "GSM Terminal", .portName = "COM33"}};
+  g.modem = OpenSimPort(33);
+  ASSERT_NE(g.modem, INVALID_HANDLE_VALUE);
+  MessageBoxRecorder boxes;
+  EXPECT_FALSE(TestModem(nullptr, "gsm terminal", ""));
+  EXPECT_EQ(Texts(boxes),
+            std::vector<std::string>{"Modem does not properly support command for sending SMS (AT+CMGS - PDU mode)"});
+  EXPECT_EQ(g.log, (std::vector<std::string>{"init", "open 0", "call 0", "id call 0", "close 256", "shutdown 119"}));
+}
+
 TEST_F(ModemTapi, LineFailures) {
   struct Case {
     const char* what;
