@@ -10,6 +10,8 @@
 #include "app/virtual_store.h"
 #include "base/yesno.h"
 #include "modem/modem_dialogs.h"
+#include "monitor/dialog_status.h"
+#include "monitor/message_viewers.h"
 #include "service/service_control.h"
 #include "win/config.h"
 #include "win/delete_tree.h"
@@ -53,6 +55,8 @@ int RunGuiLife() {
   HICON icon = LoadAppIcon();
   RemoveVirtualStore();
   ReadFlags();
+  // Pages open the dialogs of other folders through what app/ hands them.
+  SetStatusPageDialogs({OpenOutboundQueueViewer, nullptr, nullptr, nullptr});
   modem::ConnectToSmscPage();
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);
