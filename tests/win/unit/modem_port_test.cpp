@@ -1,6 +1,9 @@
 // The modem port layer against the modem simulator on a real COM port
 // (Wine's serial driver over a pty), and the TAPI path through a scripted
 // line-device table and through Wine's own TAPI.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -17,6 +20,7 @@
 #include "tests/support/modem_sim.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/unix_process.h"
+#include "tests/support/winsock_env.h"
 
 namespace {
 using namespace tarvex;
@@ -240,5 +244,47 @@ TEST(ModemPort, AccessDeniedNamesAnotherApplication) {
   ASSERT_GT(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   EXPECT_EQ(boxes.calls[0].type, UINT(MB_OK | MB_ICONERROR | MB_SETFOREGROUND));
+}
+TEST(ModemPort, SocketModemIsWrittenByteByByte) {
+  // An IP modem's handle is a socket: once the socket-mode flag is set, each
+  // write checks for one and sends byte by byte; reads go the same way as
+  // on a serial port.
+  FastClock clock;
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in addr = {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  int len = sizeof addr;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  SOCKET modem = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  ASSERT_EQ(connect(modem, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  SOCKET peer = accept(listener, nullptr, nullptr);
+  ASSERT_NE(peer, INVALID_SOCKET);
+  closesocket(listener);
+
+  SetSocketMode();
+  EXPECT_TRUE(SocketMode());
+  const std::string command("AT+CSQ\r\0\xff", 9);  // bytes with an explicit length, a 0 among them
+  ASSERT_TRUE(SendCommand((HANDLE)modem, command));
+  std::string got;
+  char buf[64];
+  while (got.size() < command.size()) {
+    int n = recv(peer, buf, sizeof buf, 0);
+    ASSERT_GT(n, 0);
+    got.append(buf, (size_t)n);
+  }
+  EXPECT_EQ(got, command);
+
+  const std::string reply = "\r\n+CSQ: 20,0\r\n\r\nOK\r\n";
+  ASSERT_EQ(send(peer, reply.data(), (int)reply.size(), 0), (int)reply.size());
+  char answer[kResponseBufferSize];
+  DWORD n = ReadResponse((HANDLE)modem, answer, sizeof answer, 5);
+  EXPECT_EQ(std::string(answer, n), reply);
+
+  CloseModem((HANDLE)modem);
+  EXPECT_EQ(recv(peer, buf, sizeof buf, 0), 0);  // the modem's side is closed
+  closesocket(peer);
 }
 }  // namespace
