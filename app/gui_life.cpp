@@ -9,6 +9,7 @@
 #include "app/sheet.h"
 #include "app/virtual_store.h"
 #include "base/yesno.h"
+#include "modem/modem_dialogs.h"
 #include "monitor/dialog_alert.h"
 #include "monitor/dialog_event.h"
 #include "monitor/dialog_status.h"
@@ -60,6 +61,8 @@ int RunGuiLife() {
   // Pages open the dialogs of other folders through what app/ hands them.
   SetStatusPageDialogs({OpenOutboundQueueViewer, nullptr, OpenEventLogDialog, OpenAlertDialog});
   SetServicePageDialogs({OpenEventLogDialog, OpenAlertDialog});
+  SetStatusPageDialogs({OpenOutboundQueueViewer, nullptr, nullptr, nullptr});
+  modem::ConnectToSmscPage();
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);
   StopRestartWatcher();
