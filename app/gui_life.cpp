@@ -61,7 +61,6 @@ int RunGuiLife() {
   // Pages open the dialogs of other folders through what app/ hands them.
   SetStatusPageDialogs({OpenOutboundQueueViewer, nullptr, OpenEventLogDialog, OpenAlertDialog});
   SetServicePageDialogs({OpenEventLogDialog, OpenAlertDialog});
-  SetStatusPageDialogs({OpenOutboundQueueViewer, nullptr, nullptr, nullptr});
   modem::ConnectToSmscPage();
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);
