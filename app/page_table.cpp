@@ -3,20 +3,21 @@
 // Rows still to come, in their places:
 //   first:  {"Service", "DIALOG_STATUS", StatusPageProc, StatusPageEnabled, nullptr},
 //           and then the Service row below takes StatusPageDisabled;
-//   second: {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr},
-//           {"SMS Users", "DIALOG_SMSUSERS", UsersPageProc, nullptr, nullptr},
-//           {"2-Way", "DIALOG_RECV", TwoWayPageProc, nullptr, nullptr};
+//   second: {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr} before SMS Users,
+//           {"2-Way", "DIALOG_RECV", TwoWayPageProc, nullptr, nullptr} after it;
 #include "app/dialog_debug.h"
 #include "app/sheet.h"
 #include "service/dialog_service.h"
 #include "smsc/dialog_modems.h"
 #include "ssl/dialog_ssl.h"
+#include "users/dialog_smsusers.h"
 
 namespace tarvex {
 namespace {
 const PageRow kBeforeLibraryPages[] = {
     {"Service", "DIALOG_SERVICE", ServicePageProc, nullptr, nullptr},
     {nullptr, "DIALOG_MODEMS", SmscPageProc, nullptr, SmscPageTitle},
+    {"SMS Users", "DIALOG_SMSUSERS", UsersPageProc, nullptr, nullptr},
 };
 
 const PageRow kAfterLibraryPages[] = {

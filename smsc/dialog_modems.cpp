@@ -25,6 +25,7 @@
 #include "smsc/status_text.h"
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
+#include "users/dialog_userstats.h"
 
 namespace tarvex {
 namespace {
@@ -203,6 +204,13 @@ void TestModem(HWND page, int index) {
   }
 }
 
+// The connection's daily counts, by its section name.
+void OnStats(HWND page) {
+  int sel = Selection(page);
+  if (sel < 0) return;
+  users::OpenConnectionStats(page, smsc::SectionNameFor(ParseListEntry(ItemText(page, sel)).name));
+}
+
 void OnTest(HWND page) {
   int sel = Selection(page);
   if (sel < 0) return;
@@ -311,8 +319,7 @@ INT_PTR CALLBACK SmscPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
           OnTest(page);
           return TRUE;
         case IDC_MODEMS_STATS:
-          // The per-connection statistics dialog opens here once it exists.
-          Selection(page);
+          OnStats(page);
           return TRUE;
       }
       return FALSE;
