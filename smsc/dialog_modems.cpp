@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/libs/bindings.h"
-#include "app/libs/userstore.h"
-#include "app/msgbox.h"
-#include "app/page.h"
+#include "base/clock.h"
+#include "contracts/bindings.h"
+#include "contracts/userstore.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "service/service_control.h"
 #include "smsc/connection_list.h"
@@ -25,7 +21,10 @@
 #include "smsc/status_text.h"
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
-#include "users/dialog_userstats.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
+#include "win/page.h"
 
 namespace tarvex {
 namespace {
@@ -204,11 +203,12 @@ void TestModem(HWND page, int index) {
   }
 }
 
+ConnectionStatsOpener g_openStats = nullptr;
+
 // The connection's daily counts, by its section name.
 void OnStats(HWND page) {
   int sel = Selection(page);
-  if (sel < 0) return;
-  users::OpenConnectionStats(page, smsc::SectionNameFor(ParseListEntry(ItemText(page, sel)).name));
+  if (sel >= 0 && g_openStats) g_openStats(page, SectionNameFor(ParseListEntry(ItemText(page, sel)).name));
 }
 
 void OnTest(HWND page) {
@@ -281,6 +281,8 @@ INT_PTR OnNotify(HWND page, const NMHDR* hdr, WPARAM wParam, LPARAM lParam) {
   return HandleCommonPageMessage(page, WM_NOTIFY, wParam, lParam, &result) ? result : FALSE;
 }
 }  // namespace
+
+void SetConnectionStatsOpener(ConnectionStatsOpener open) { g_openStats = open; }
 
 INT_PTR CALLBACK SmscPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex::users {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/libs/userstore.h"
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "win/config.h"
+#include "contracts/userstore.h"
+#include "win/msgbox.h"
+#include "base/text.h"
 #include "dialogs/DIALOG_SMPPCLIENTS.h"
 #include "users/controls.h"
 #include "users/dialog_userinfo.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/text.h"
-#include "app/libs/userstore.h"
-#include "app/msgbox.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "base/text.h"
+#include "contracts/userstore.h"
+#include "win/msgbox.h"
 #include "dialogs/DIALOG_USERINFO.h"
 #include "users/controls.h"
 #include "users/credit.h"

@@ -1,7 +1,7 @@
 #include "users/usage_counts.h"
 
-#include "app/datadirs.h"
-#include "app/text.h"
+#include "base/datadirs.h"
+#include "base/text.h"
 
 namespace tarvex::users {
 namespace {

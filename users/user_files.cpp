@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "app/clock.h"
-#include "app/config.h"
+#include "base/clock.h"
+#include "win/config.h"
 #include "monitor/counter_disk.h"
 #include "users/credit.h"
 #include "users/user_name.h"

@@ -1,6 +1,6 @@
 #include "users/user_form.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "users/credit.h"
 
 namespace tarvex::users {

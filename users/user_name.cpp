@@ -1,6 +1,6 @@
 #include "users/user_name.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex::users {
 namespace {

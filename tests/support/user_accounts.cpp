@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/libs/userstore.h"
+#include "win/config.h"
+#include "contracts/userstore.h"
 #include "tests/support/smsc_fixture.h"
 #include "tests/support/tempdir.h"
 
