@@ -53,4 +53,19 @@ for i in $(seq 1 20); do
   prev=$shot
   xdotool key Right
 done
-echo "screenshots: $(ls "$out" | wc -l) pages in $out"
+kill "$prog" 2>/dev/null || true
+prog=""
+
+# Dialogs the sheet opens only on demand: the UI tests that drive them save
+# a picture of each when TARVEX_SHOT_DIR is set.
+rm -f "$out"/dialog-*.png
+shots=$(mktemp -d)
+for t in "ui_user_editor_test:*EveryField*" "ui_users_page_test:*TypeAhead*" "ui_smpp_clients_test:*LiveSessions*:*ConnectionLines*"; do
+  (cd "$build/win/bin" && TARVEX_SHOT_DIR="Z:$shots" "$top/scripts/wine-run" "${t%%:*}.exe" \
+     --gtest_filter="${t#*:}" >/dev/null 2>&1) || echo "screenshots: ${t%%:*} failed" >&2
+done
+for f in "$shots"/*.bmp; do
+  [ -e "$f" ] && convert "$f" "$out/dialog-$(basename "${f%.bmp}").png"
+done
+rm -rf "$shots"
+echo "screenshots: $(ls "$out" | wc -l) pictures in $out"

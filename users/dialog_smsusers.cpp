@@ -148,10 +148,13 @@ void Load(HWND page) {
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   RECT rc;
   GetClientRect(list, &rc);
+  // half the list each, the vertical scroll bar's room left out so that no
+  // horizontal one appears
+  int half = (rc.right - rc.left - GetSystemMetrics(SM_CXVSCROLL)) / 2;
   for (int i = 0; i < 2; ++i) {
     LVCOLUMNA col = {};
     col.mask = LVCF_WIDTH;
-    col.cx = (rc.right - rc.left) / 2;
+    col.cx = half;
     SendMessageA(list, LVM_INSERTCOLUMNA, (WPARAM)i, (LPARAM)&col);
   }
   SetWindowSubclass(list, ListKeys, 1, 0);

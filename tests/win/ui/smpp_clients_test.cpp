@@ -19,6 +19,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
 #include "tests/support/user_accounts.h"
+#include "tests/support/window_shot.h"
 #include "users/credit.h"
 #include "users/dialog_smppclients.h"
 #include "users/dialog_userstats.h"
@@ -105,6 +106,7 @@ TEST_F(SmppClients, LiveSessionsCountedStaleOnesRemoved) {
                  (LPARAM)GetDlgItem(dlg, IDC_SMPPCLIENTS_LIST));
     EXPECT_EQ(GetText(dlg, IDC_SMPPCLIENTS_DETAIL),
               "0 messages sent this month\r\n\r\nConnections:\r\n10.0.0.1 - 2 transceiver\r\n10.0.0.9 - 1 receiver\r\n");
+    SaveWindowShot(dlg, "smppclients");
 
     // bob's session ends: his flag file is left behind and goes at the next refresh
     bob.Release();
@@ -193,6 +195,7 @@ TEST(UserStatsDialog, ConnectionLinesWithTheLastOneSelected) {
                                                                  "January 3, " + y + "\t5 messages",
                                                                  "   TOTAL - January " + y + "\t7 messages"}));
                              EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_USERSTATS_LIST, LB_GETCURSEL, 0, 0), 2);
+                             SaveWindowShot(dlg, "userstats");
                              Click(dlg, IDOK);
                            });
   EXPECT_TRUE(opened);

@@ -15,6 +15,7 @@
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/smsc_fixture.h"
 #include "tests/support/user_accounts.h"
+#include "tests/support/window_shot.h"
 #include "users/credit.h"
 #include "users/dialog_userinfo.h"
 
@@ -67,6 +68,7 @@ TEST_F(UserEditor, EveryFieldLandsAtItsOffset) {
     SetText(dlg, IDC_USERINFO_MONTHLY, "16909060");
     SetText(dlg, IDC_USERINFO_IP, "10.0.0.1");
     SetText(dlg, IDC_USERINFO_SENDER, "ACME");
+    SaveWindowShot(dlg, "userinfo");
     Click(dlg, IDOK);
   }));
   std::string expected(522, '\0');

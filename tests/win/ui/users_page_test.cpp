@@ -22,6 +22,7 @@
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/smsc_fixture.h"
 #include "tests/support/user_accounts.h"
+#include "tests/support/window_shot.h"
 #include "users/credit.h"
 #include "users/dialog_smsusers.h"
 
@@ -272,7 +273,8 @@ TEST_F(UsersPage, UnsafeNamesAreRefusedByTheEditor) {
 
 TEST_F(UsersPage, AddInsertsTheUserAndTypeAheadFindsIt) {
   FreshUsers();
-  for (int i = 0; i < 40; ++i) ASSERT_TRUE(AddAccount(Account("user" + std::to_string(100 + i))));
+  for (int i = 0; i < 40; ++i)
+    ASSERT_TRUE(AddAccount(Account("user" + std::to_string(100 + i)).Full("User number " + std::to_string(100 + i))));
   Open();
   bool opened = ClickAndDrive(page_, IDC_SMSUSERS_ADD, "Edit User", [](HWND dlg) {
     SetText(dlg, IDC_USERINFO_NAME, "Zoe");
@@ -290,6 +292,7 @@ TEST_F(UsersPage, AddInsertsTheUserAndTypeAheadFindsIt) {
   find.psz = "nobody";
   EXPECT_EQ(SendMessageA(List(), LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find), -1);
   EXPECT_EQ(Cell(30, 0), "user130");
+  SaveWindowShot(sheet_->sheet(), "smsusers");
 
   // Insert on the list opens the editor for a new user
   bool again = DriveModal([&] { SendMessageA(List(), WM_KEYDOWN, VK_INSERT, 0); }, "Edit User", [](HWND dlg) {
