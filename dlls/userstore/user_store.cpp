@@ -61,7 +61,8 @@ struct Store {
   uint64_t storeGeneration = 0;
   uint64_t journalBase = 0;  // the store generation the applied journal names
   std::string journal;      // the journal entries applied to the records
-  std::atomic<bool> folding{false};
+  std::atomic<bool> folding{false};  // set while fold runs, cleared as its last step
+  std::thread fold;
   Stamp stamp;
   ULONGLONG stampedAt = 0;
   Records records;
@@ -254,7 +255,7 @@ bool Replace(Store& s, const std::string& target, std::string_view a, std::strin
   return ok;
 }
 
-void FoldInBackground(std::shared_ptr<Store> s);
+void FoldInBackground(Store* s);
 
 // Applies one change under the exclusive lock: appended to the journal (a
 // new journal file moved over the old one). A long journal is folded into
@@ -301,7 +302,8 @@ BOOL Modify(const std::shared_ptr<Store>& sp, Change change) {
   s.stamp = Stamps(s);
   s.stampedAt = GetTickCount64();
   if (entries >= kFoldAfter && entries < kFoldNow && !s.folding.exchange(true)) {
-    std::thread(FoldInBackground, sp).detach();
+    if (s.fold.joinable()) s.fold.join();  // the last fold has ended: folding was clear
+    s.fold = std::thread(FoldInBackground, &s);
   }
   return TRUE;
 }
@@ -345,6 +347,8 @@ bool FoldOnce(Store& s) {
   users::Records current;
   if (!noStore && !users::Parse(storeFile, &current, &storeGeneration)) return false;
   if (storeGeneration != base) return false;  // an older journal: the next change rewrites it
+  // the first kFoldAfter entries: the same fold whenever the thread gets to run
+  entries = entries.substr(0, std::min(entries.size(), kFoldAfter * users::kEntrySize));
   storeFile.clear();
   storeFile.shrink_to_fit();
   std::string folded;
@@ -419,7 +423,8 @@ bool FoldOnce(Store& s) {
   return true;
 }
 
-void FoldInBackground(std::shared_ptr<Store> s) {
+// Runs while its handle is open: closing the handle waits for it.
+void FoldInBackground(Store* s) {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   FoldOnce(*s);
   s->folding = false;
@@ -452,6 +457,8 @@ bool OpenCounter(Store& s, const std::string& lockPath) {
 }
 
 void Release(Store* s) {
+  // only at process exit is a fold still running here, and its thread is gone
+  if (s->fold.joinable()) s->fold.detach();
   if (s->counter) UnmapViewOfFile((const void*)s->counter);
   if (s->mapping) CloseHandle(s->mapping);
   if (s->lockFile != INVALID_HANDLE_VALUE) CloseHandle(s->lockFile);
@@ -484,8 +491,22 @@ USERSTORE_API BOOL SMSOpenUserFile(HANDLE* handle, DWORD access) {
 }
 
 USERSTORE_API void SMSCloseUserFile(HANDLE handle) {
-  std::lock_guard<std::mutex> l(g_handlesLock);
-  g_handles.erase((Store*)handle);
+  std::shared_ptr<Store> s;
+  {
+    std::lock_guard<std::mutex> l(g_handlesLock);
+    auto it = g_handles.find((Store*)handle);
+    if (it == g_handles.end()) return;
+    s = it->second;
+    g_handles.erase(it);
+  }
+  // a fold still running is finished, so the store is whole on disk and
+  // no half-written file is left behind
+  std::thread fold;
+  {
+    std::lock_guard<std::mutex> l(s->m);
+    fold = std::move(s->fold);
+  }
+  if (fold.joinable()) fold.join();
 }
 
 USERSTORE_API int SMSGetRecordCount(HANDLE handle) {
