@@ -77,10 +77,15 @@ int FirstSelected(HWND page) {
   return (int)SendMessageA(List(page), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
 
+// Selects and focuses one item. Only the items selected so far are cleared:
+// clearing "all items" walks every item of a 100,000-user list.
 void Select(HWND page, int index) {
   LVITEMA none = {};
   none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(List(page), LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&none);
+  for (int i = FirstSelected(page); i >= 0; i = FirstSelected(page)) {
+    SendMessageA(List(page), LVM_SETITEMSTATE, (WPARAM)i, (LPARAM)&none);
+    if (FirstSelected(page) == i) break;  // a list that would not let go
+  }
   if (index < 0) return;
   LVITEMA it = {};
   it.stateMask = it.state = LVIS_SELECTED | LVIS_FOCUSED;
