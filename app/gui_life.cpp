@@ -16,6 +16,7 @@
 #include "monitor/message_viewers.h"
 #include "service/dialog_service.h"
 #include "service/service_control.h"
+#include "users/dialog_smppclients.h"
 #include "win/config.h"
 #include "win/delete_tree.h"
 #include "win/ini.h"
@@ -59,7 +60,7 @@ int RunGuiLife() {
   RemoveVirtualStore();
   ReadFlags();
   // Pages open the dialogs of other folders through what app/ hands them.
-  SetStatusPageDialogs({OpenOutboundQueueViewer, nullptr, OpenEventLogDialog, OpenAlertDialog});
+  SetStatusPageDialogs({OpenOutboundQueueViewer, OpenSmppClientsDialog, OpenEventLogDialog, OpenAlertDialog});
   SetServicePageDialogs({OpenEventLogDialog, OpenAlertDialog});
   modem::ConnectToSmscPage();
   StartRestartWatcher();

@@ -7,6 +7,7 @@
 #include "service/dialog_service.h"
 #include "smsc/dialog_modems.h"
 #include "ssl/dialog_ssl.h"
+#include "users/dialog_smsusers.h"
 
 namespace tarvex {
 namespace {
@@ -14,6 +15,7 @@ const PageRow kBeforeLibraryPages[] = {
     {"Service", "DIALOG_STATUS", StatusPageProc, StatusPageEnabled, nullptr},
     {"Service", "DIALOG_SERVICE", ServicePageProc, StatusPageDisabled, nullptr},
     {nullptr, "DIALOG_MODEMS", SmscPageProc, nullptr, SmscPageTitle},
+    {"SMS Users", "DIALOG_SMSUSERS", UsersPageProc, nullptr, nullptr},
 };
 
 const PageRow kAfterLibraryPages[] = {

@@ -5,6 +5,8 @@
 
 #include "contracts/bindings.h"
 #include "contracts/userstore.h"
+#include "smsc/dialog_modems.h"
+#include "users/dialog_userstats.h"
 #include "win/config.h"
 #include "win/msgbox.h"
 
@@ -25,6 +27,8 @@ void EnsureFile(const std::string& path) {
 }  // namespace
 
 bool PrepareProcess() {
+  // the pages of one feature that open another feature's dialogs
+  SetConnectionStatsOpener(users::OpenConnectionStats);
   if (!StartSockets()) {
     AppMessageBox(nullptr, "Error initializing Winsock (Windows sockets)", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return false;

@@ -23,6 +23,9 @@ winrun() { timeout 600 "$top/scripts/wine-run" "$@"; }
 winrun bench_userstore_fixtures.exe . || status=1
 winrun bench_ini_reads.exe . || status=1
 winrun bench_user_store.exe || status=1
+# the page over the same 100,000 users
+cp "$build"/win/bin/bench/bench_users_page.exe "$run/"
+winrun bench_users_page.exe || status=1
 cd "$top"
 rm -rf "$run"
 

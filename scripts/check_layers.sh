@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an #include goes the wrong way between layers: a lower layer
 # naming a higher one, a feature folder naming another feature (service/
-# excepted), a DLL or tool naming a feature folder or app/, product code
+# excepted, and monitor/ for users/), a DLL or tool naming a feature folder or app/, product code
 # naming tests/. Only includes that start with a folder of this tree count.
 #   check_layers.sh [SOURCE_DIR]
 set -uo pipefail
@@ -22,7 +22,9 @@ allowed() {
     # the modem dialogs are connection dialogs of the SMSC page (smsc/ opens
     # them through hooks, never by include)
     modem) echo "$lower service smsc modem" ;;
-    smsc|monitor|server|users|twoway|ssl|debuglog) echo "$lower service $1" ;;
+    smsc|monitor|server|twoway|ssl|debuglog) echo "$lower service $1" ;;
+    # the users' quota and statistics files are read with monitor's counter reader
+    users) echo "$lower service monitor users" ;;
     app) echo "$lower $features app" ;;
     dlls/*) echo "$lower $1" ;;
     tools) echo "$lower" ;;

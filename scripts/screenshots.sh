@@ -105,3 +105,10 @@ for t in Routing AddModem; do
      --gtest_filter="ModemShots.$t" >/dev/null 2>&1) || echo "screenshots: ModemShots.$t failed" >&2
 done
 echo "screenshots: $(ls "$out"/dialog-*.png 2>/dev/null | wc -l) modem dialogs in $out"
+
+# Dialogs of the user accounts, drawn by the UI tests that drive them.
+for t in "ui_user_editor_test:*EveryField*" "ui_users_page_test:*TypeAhead*" "ui_smpp_clients_test:*LiveSessions*:*ConnectionLines*"; do
+  (cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" "${t%%:*}.exe" \
+     --gtest_filter="${t#*:}" >/dev/null 2>&1) || echo "screenshots: ${t%%:*} failed" >&2
+done
+echo "screenshots: $(ls "$out" | wc -l) pictures in $out"

@@ -203,6 +203,14 @@ void TestModem(HWND page, int index) {
   }
 }
 
+ConnectionStatsOpener g_openStats = nullptr;
+
+// The connection's daily counts, by its section name.
+void OnStats(HWND page) {
+  int sel = Selection(page);
+  if (sel >= 0 && g_openStats) g_openStats(page, SectionNameFor(ParseListEntry(ItemText(page, sel)).name));
+}
+
 void OnTest(HWND page) {
   int sel = Selection(page);
   if (sel < 0) return;
@@ -274,6 +282,8 @@ INT_PTR OnNotify(HWND page, const NMHDR* hdr, WPARAM wParam, LPARAM lParam) {
 }
 }  // namespace
 
+void SetConnectionStatsOpener(ConnectionStatsOpener open) { g_openStats = open; }
+
 INT_PTR CALLBACK SmscPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
@@ -311,8 +321,7 @@ INT_PTR CALLBACK SmscPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
           OnTest(page);
           return TRUE;
         case IDC_MODEMS_STATS:
-          // The page itself only reads the selection for this button.
-          Selection(page);
+          OnStats(page);
           return TRUE;
       }
       return FALSE;

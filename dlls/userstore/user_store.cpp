@@ -5,7 +5,9 @@
 //                  core/user_store_image.h);
 //   USERSTORE.JNL  the changes made since USERSTORE.DAT was last written whole,
 //                  so that one change does not rewrite 50 MB; folded into
-//                  USERSTORE.DAT once it holds kFoldAfter changes;
+//                  USERSTORE.DAT once it holds kFoldAfter changes, by a
+//                  thread of the writing process, so that no call waits for
+//                  the whole store to be written;
 //   USERSTORE.LCK  a range lock (writers exclusive, readers shared) and, in its
 //                  first 8 bytes, a change counter that every write bumps.
 // Every file is written as a new file and moved over the old one, so a crash
@@ -15,8 +17,11 @@
 // next call. A damaged store or journal is never overwritten.
 #include <windows.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +37,9 @@ using users::Records;
 
 constexpr DWORD kLockOffset = 0x10000;  // beyond the counter bytes
 constexpr int kLockWaitMs = 10000;
-constexpr size_t kFoldAfter = 512;       // journal entries before a whole rewrite
+constexpr size_t kFoldAfter = 512;       // journal entries before a fold starts
+constexpr size_t kFoldNow = 8 * kFoldAfter;  // a journal this long is folded by the call itself
+constexpr size_t kFoldPiece = 2u << 20;
 constexpr ULONGLONG kStampEveryMs = 1000;  // files replaced by hand are noticed this fast
 
 struct Stamp {
@@ -43,7 +50,7 @@ struct Stamp {
 
 struct Store {
   std::mutex m;
-  std::string path, journalPath, tempPath;
+  std::string path, journalPath, tempPath, foldPath;
   HANDLE lockFile = INVALID_HANDLE_VALUE;
   HANDLE mapping = nullptr;
   volatile LONG64* counter = nullptr;
@@ -52,7 +59,10 @@ struct Store {
   bool valid = false;       // whole and undamaged at the last load
   uint64_t seen = 0;        // change counter of the records in memory
   uint64_t storeGeneration = 0;
+  uint64_t journalBase = 0;  // the store generation the applied journal names
   std::string journal;      // the journal entries applied to the records
+  std::atomic<bool> folding{false};  // set while fold runs, cleared as its last step
+  std::thread fold;
   Stamp stamp;
   ULONGLONG stampedAt = 0;
   Records records;
@@ -115,6 +125,14 @@ Stamp Stamps(const Store& s) {
   return st;
 }
 
+// A journal names the store generation it was started on. Once a fold has
+// moved the store on by one, the journal it folded still applies until it is
+// rewritten: each entry sets a user's final state, so entries the store
+// already holds change nothing.
+bool JournalApplies(uint64_t journalGeneration, uint64_t storeGeneration) {
+  return journalGeneration == storeGeneration || (storeGeneration > 0 && journalGeneration == storeGeneration - 1);
+}
+
 // Reads a file; a missing file gives empty bytes and true.
 bool ReadOrMissing(const std::string& path, std::string* bytes, bool* missing) {
   bytes->clear();
@@ -122,6 +140,22 @@ bool ReadOrMissing(const std::string& path, std::string* bytes, bool* missing) {
   if (tarvex::ReadFileBytes(path, bytes)) return true;
   *missing = GetLastError() == ERROR_FILE_NOT_FOUND;
   return *missing;
+}
+
+// The first bytes of the store file (its header), or nothing.
+std::string StoreHeader(const Store& s, bool* missing) {
+  std::string header;
+  HANDLE f = CreateFileA(s.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  *missing = f == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (f != INVALID_HANDLE_VALUE) {
+    header.resize(users::kHeaderSize);
+    DWORD got = 0;
+    if (!ReadFile(f, header.data(), (DWORD)header.size(), &got, nullptr)) got = 0;
+    header.resize(got);
+    CloseHandle(f);
+  }
+  return header;
 }
 
 // Brings the records up to date with the files; called with a lock held.
@@ -139,24 +173,17 @@ void Refresh(Store& s) {
                    (noJournal || users::ParseJournal(journalFile, &journalGeneration, &entries));
 
   if (s.loaded && s.valid && journalOk) {
-    std::string header;
-    HANDLE f = CreateFileA(s.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-    bool storeMissing = f == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
-    if (f != INVALID_HANDLE_VALUE) {
-      header.resize(users::kHeaderSize);
-      DWORD got = 0;
-      if (!ReadFile(f, header.data(), (DWORD)header.size(), &got, nullptr)) got = 0;
-      header.resize(got);
-      CloseHandle(f);
-    }
+    bool storeMissing = false;
+    std::string header = StoreHeader(s, &storeMissing);
     uint64_t generation = storeMissing ? 0 : users::HeaderGeneration(header);
     bool sameStore = (storeMissing || generation != 0) && generation == s.storeGeneration;
-    bool journalApplies = !noJournal && journalGeneration == s.storeGeneration;
+    bool journalApplies = !noJournal && JournalApplies(journalGeneration, s.storeGeneration) &&
+                          (s.journal.empty() || journalGeneration == s.journalBase);
     if (sameStore && (journalApplies ? entries.substr(0, s.journal.size()) == s.journal : s.journal.empty())) {
       if (journalApplies && entries.size() > s.journal.size()) {
         if (!users::ApplyEntries(&s.records, entries.substr(s.journal.size()))) s.valid = false;
         s.journal.assign(entries);
+        s.journalBase = journalGeneration;
       }
       s.seen = counter;
       return;
@@ -177,9 +204,11 @@ void Refresh(Store& s) {
     s.records.Clear();
     return;
   }
-  if (!noJournal && journalGeneration == s.storeGeneration) {
+  s.journalBase = s.storeGeneration;
+  if (!noJournal && JournalApplies(journalGeneration, s.storeGeneration)) {
     s.valid = users::ApplyEntries(&s.records, entries);
     s.journal.assign(entries);
+    s.journalBase = journalGeneration;
     if (!s.valid) s.records.Clear();
   }
 }
@@ -226,10 +255,14 @@ bool Replace(Store& s, const std::string& target, std::string_view a, std::strin
   return ok;
 }
 
-// Applies one change under the exclusive lock: appended to the journal, or
-// every kFoldAfter changes the whole store written anew.
+void FoldInBackground(Store* s);
+
+// Applies one change under the exclusive lock: appended to the journal (a
+// new journal file moved over the old one). A long journal is folded into
+// the store by a thread; a very long one (folds failing) by this call.
 template <typename Change>
-BOOL Modify(Store& s, Change change) {
+BOOL Modify(const std::shared_ptr<Store>& sp, Change change) {
+  Store& s = *sp;
   if (!s.writable) return FALSE;
   RangeLock lock(s.lockFile, true);
   if (!lock.held()) return FALSE;
@@ -239,17 +272,24 @@ BOOL Modify(Store& s, Change change) {
   if (!change(s.records, &entry)) return FALSE;
 
   bool ok;
-  if ((s.journal.size() + entry.size()) / users::kEntrySize < kFoldAfter) {
-    std::string entries = s.journal + entry;
-    ok = Replace(s, s.journalPath, users::SerialiseJournal(s.storeGeneration, entries), "");
-    if (ok) s.journal = std::move(entries);
+  size_t entries = (s.journal.size() + entry.size()) / users::kEntrySize;
+  if (entries < kFoldNow) {
+    // a journal of the previous generation is carried over whole: its
+    // entries are already in the store, and applying them again is harmless
+    std::string all = s.journal + entry;
+    ok = Replace(s, s.journalPath, users::SerialiseJournal(s.storeGeneration, all), "");
+    if (ok) {
+      s.journal = std::move(all);
+      s.journalBase = s.storeGeneration;
+    }
   } else {
     uint64_t next = s.storeGeneration + 1;
     ok = Replace(s, s.path, users::Header(s.records, next), s.records.Bytes());
     if (ok) {
-      // a journal left by a crash here names the old generation and is ignored
+      // a journal left by a crash here holds only changes the store holds
       DeleteFileA(s.journalPath.c_str());
       s.storeGeneration = next;
+      s.journalBase = next;
       s.journal.clear();
     }
   }
@@ -261,7 +301,133 @@ BOOL Modify(Store& s, Change change) {
   s.seen = (uint64_t)*s.counter;
   s.stamp = Stamps(s);
   s.stampedAt = GetTickCount64();
+  if (entries >= kFoldAfter && entries < kFoldNow && !s.folding.exchange(true)) {
+    if (s.fold.joinable()) s.fold.join();  // the last fold has ended: folding was clear
+    s.fold = std::thread(FoldInBackground, &s);
+  }
   return TRUE;
+}
+
+// Fold and journal files in the making ("USERSTORE.<process>.<handle>.NEW"
+// and ".TMP") of processes that ended before they were moved in place.
+void RemoveAbandonedFiles(const Store& s) {
+  std::string dir = s.path.substr(0, s.path.rfind('\\') + 1);
+  for (const char* pattern : {"USERSTORE.*.NEW", "USERSTORE.*.TMP"}) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + pattern).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    do {
+      DWORD pid = strtoul(fd.cFileName + 10, nullptr, 10);
+      if (pid == GetCurrentProcessId()) continue;
+      HANDLE p = OpenProcess(SYNCHRONIZE, FALSE, pid);
+      bool alive = p && WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
+      if (p) CloseHandle(p);
+      if (!alive) DeleteFileA((dir + fd.cFileName).c_str());
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+}
+
+// The fold: the store file and the journal's entries so far, merged into a
+// new store file of the next generation, written without any lock (the
+// files are only ever replaced whole, so each read sees one version); then,
+// under the exclusive lock and only if nobody else folded meanwhile, moved
+// over the store, and the journal rewritten with the entries that came
+// after. A crash at any point leaves the old store and journal, or the new
+// store with the old journal (which still applies), or both new.
+bool FoldOnce(Store& s) {
+  std::string journalFile, storeFile;
+  bool noJournal = false, noStore = false;
+  uint64_t base = 0, storeGeneration = 0;
+  std::string_view entries;
+  if (!ReadOrMissing(s.journalPath, &journalFile, &noJournal) || noJournal ||
+      !users::ParseJournal(journalFile, &base, &entries))
+    return false;
+  if (!ReadOrMissing(s.path, &storeFile, &noStore)) return false;
+  users::Records current;
+  if (!noStore && !users::Parse(storeFile, &current, &storeGeneration)) return false;
+  if (storeGeneration != base) return false;  // an older journal: the next change rewrites it
+  // the first kFoldAfter entries: the same fold whenever the thread gets to run
+  entries = entries.substr(0, std::min(entries.size(), kFoldAfter * users::kEntrySize));
+  storeFile.clear();
+  storeFile.shrink_to_fit();
+  std::string folded;
+  if (!users::FoldEntries(current.Bytes(), entries, &folded)) return false;
+  current.Clear();
+  users::Records next;
+  next.Assign(std::move(folded));
+  uint64_t nextGeneration = base + 1;
+  {
+    RemoveAbandonedFiles(s);
+    HANDLE f = CreateFileA(s.foldPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    std::string header = users::Header(next, nextGeneration);
+    // Written and flushed a piece at a time: a change flushing its journal
+    // meanwhile then waits for one piece, not for the whole store.
+    bool ok = WriteAll(f, header.data(), header.size());
+    const std::string& body = next.Bytes();
+    for (size_t at = 0; ok && at < body.size(); at += kFoldPiece) {
+      ok = WriteAll(f, body.data() + at, std::min(kFoldPiece, body.size() - at)) && FlushFileBuffers(f);
+      Sleep(1);
+    }
+    ok = ok && FlushFileBuffers(f);
+    CloseHandle(f);
+    if (!ok) {
+      DeleteFileA(s.foldPath.c_str());
+      return false;
+    }
+  }
+
+  std::lock_guard<std::mutex> l(s.m);
+  RangeLock lock(s.lockFile, true);
+  std::string nowFile;
+  bool nowMissing = false;
+  uint64_t nowBase = 0;
+  std::string_view nowEntries;
+  bool same = lock.held() && ReadOrMissing(s.journalPath, &nowFile, &nowMissing) && !nowMissing &&
+              users::ParseJournal(nowFile, &nowBase, &nowEntries) && nowBase == base &&
+              nowEntries.substr(0, entries.size()) == entries;
+  if (same) {
+    std::string header = StoreHeader(s, &noStore);
+    same = noStore ? base == 0 : users::HeaderGeneration(header) == base;
+  }
+  if (!same) {
+    DeleteFileA(s.foldPath.c_str());
+    return false;
+  }
+  bool handleCurrent = s.loaded && s.valid && (uint64_t)*s.counter == s.seen && s.storeGeneration == base &&
+                       s.journalBase == base && s.journal == nowEntries;
+  bool moved = false;
+  for (int tries = 0; tries < 250 && !moved; ++tries) {
+    moved = MoveFileExA(s.foldPath.c_str(), s.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!moved) Sleep(4);
+  }
+  if (!moved) {
+    DeleteFileA(s.foldPath.c_str());
+    return false;
+  }
+  std::string rest(nowEntries.substr(entries.size()));
+  bool journalWritten = Replace(s, s.journalPath, users::SerialiseJournal(nextGeneration, rest), "");
+  InterlockedIncrement64(s.counter);
+  if (handleCurrent) {
+    // this handle's records are already the folded ones and what came after
+    s.storeGeneration = nextGeneration;
+    if (journalWritten) {
+      s.journal = std::move(rest);
+      s.journalBase = nextGeneration;
+    }
+    s.seen = (uint64_t)*s.counter;
+    s.stamp = Stamps(s);
+    s.stampedAt = GetTickCount64();
+  }
+  return true;
+}
+
+// Runs while its handle is open: closing the handle waits for it.
+void FoldInBackground(Store* s) {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+  FoldOnce(*s);
+  s->folding = false;
 }
 
 // The lock file holds the change counter; it must be at least 8 bytes long
@@ -291,6 +457,8 @@ bool OpenCounter(Store& s, const std::string& lockPath) {
 }
 
 void Release(Store* s) {
+  // only at process exit is a fold still running here, and its thread is gone
+  if (s->fold.joinable()) s->fold.detach();
   if (s->counter) UnmapViewOfFile((const void*)s->counter);
   if (s->mapping) CloseHandle(s->mapping);
   if (s->lockFile != INVALID_HANDLE_VALUE) CloseHandle(s->lockFile);
@@ -307,6 +475,8 @@ USERSTORE_API BOOL SMSOpenUserFile(HANDLE* handle, DWORD access) {
   s->journalPath = dir + "USERSTORE.JNL";
   s->tempPath = dir + "USERSTORE." + std::to_string(GetCurrentProcessId()) + "." +
                 std::to_string((uintptr_t)s) + ".TMP";
+  s->foldPath = dir + "USERSTORE." + std::to_string(GetCurrentProcessId()) + "." +
+                std::to_string((uintptr_t)s) + ".NEW";
   s->writable = (access & GENERIC_WRITE) != 0;
   if (!OpenCounter(*s, dir + "USERSTORE.LCK") || !Current(*s)) {
     Release(s);
@@ -321,8 +491,22 @@ USERSTORE_API BOOL SMSOpenUserFile(HANDLE* handle, DWORD access) {
 }
 
 USERSTORE_API void SMSCloseUserFile(HANDLE handle) {
-  std::lock_guard<std::mutex> l(g_handlesLock);
-  g_handles.erase((Store*)handle);
+  std::shared_ptr<Store> s;
+  {
+    std::lock_guard<std::mutex> l(g_handlesLock);
+    auto it = g_handles.find((Store*)handle);
+    if (it == g_handles.end()) return;
+    s = it->second;
+    g_handles.erase(it);
+  }
+  // a fold still running is finished, so the store is whole on disk and
+  // no half-written file is left behind
+  std::thread fold;
+  {
+    std::lock_guard<std::mutex> l(s->m);
+    fold = std::move(s->fold);
+  }
+  if (fold.joinable()) fold.join();
 }
 
 USERSTORE_API int SMSGetRecordCount(HANDLE handle) {
@@ -366,7 +550,7 @@ USERSTORE_API BOOL SMSAddUser(HANDLE handle, const char* record) {
   std::shared_ptr<Store> s = FromHandle(handle);
   if (!s || !record || !users::ValidRecord(record)) return FALSE;
   std::lock_guard<std::mutex> l(s->m);
-  return Modify(*s, [&](Records& r, std::string* entry) {
+  return Modify(s, [&](Records& r, std::string* entry) {
     *entry = users::Entry('A', record);
     return r.Add(record);
   });
@@ -376,7 +560,7 @@ USERSTORE_API BOOL SMSDeleteUser(HANDLE handle, const char* userName) {
   std::shared_ptr<Store> s = FromHandle(handle);
   if (!s || !userName || !*userName) return FALSE;
   std::lock_guard<std::mutex> l(s->m);
-  return Modify(*s, [&](Records& r, std::string* entry) {
+  return Modify(s, [&](Records& r, std::string* entry) {
     *entry = users::DeleteEntry(userName);
     return r.Remove(userName);
   });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 namespace {
@@ -159,5 +161,42 @@ TEST(UserStoreJournal, DamagedJournalIsRefused) {
                                  noName, Serialise(Records(), 1)})
     EXPECT_FALSE(ParseJournal(bad, &gen, &e)) << bad.size();
   EXPECT_TRUE(ParseJournal(good, &gen, &e));
+}
+}  // namespace
+
+namespace {
+using namespace tarvex::users;
+
+// Entries applied one by one and folded in one pass give the same records,
+// and folding entries the records already hold changes nothing.
+TEST(UserStoreJournal, FoldingInOnePassMatchesApplyingOneByOne) {
+  std::mt19937 rng(11);
+  const char* names[] = {"al", "AL", "bea", "Bea", "cy", "dee", "ed", "fay", "gus", "hal", "ike", "jo"};
+  for (int round = 0; round < 200; ++round) {
+    Records base;
+    for (const char* n : names)
+      if (rng() % 2) base.Add(Rec(n, 'b').data());
+    std::string entries;
+    int count = (int)(rng() % 40);
+    for (int i = 0; i < count; ++i) {
+      const char* n = names[rng() % std::size(names)];
+      entries += rng() % 3 ? Entry('A', Rec(n, char('a' + i % 26)).data()) : DeleteEntry(n);
+    }
+    Records stepwise = base;
+    for (size_t i = 0; i < entries.size(); i += kEntrySize)
+      ASSERT_TRUE(ApplyEntries(&stepwise, std::string_view(entries).substr(i, kEntrySize)));
+    std::string folded;
+    ASSERT_TRUE(FoldEntries(base.Bytes(), entries, &folded));
+    EXPECT_EQ(folded, stepwise.Bytes()) << "round " << round;
+    Records bulk = base;
+    ASSERT_TRUE(ApplyEntries(&bulk, entries));
+    EXPECT_EQ(bulk.Bytes(), stepwise.Bytes()) << "round " << round;
+    std::string again;
+    ASSERT_TRUE(FoldEntries(folded, entries, &again));
+    EXPECT_EQ(again, folded) << "round " << round;
+  }
+  std::string out;
+  EXPECT_FALSE(FoldEntries("", std::string(kEntrySize, 'X'), &out));
+  EXPECT_FALSE(FoldEntries("", "A", &out));
 }
 }  // namespace

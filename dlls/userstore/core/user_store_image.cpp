@@ -1,6 +1,7 @@
 #include "dlls/userstore/core/user_store_image.h"
 
 #include <cstring>
+#include <map>
 
 #include "base/text.h"
 
@@ -177,8 +178,51 @@ bool ParseJournal(std::string_view file, uint64_t* storeGeneration, std::string_
   return true;
 }
 
+namespace {
+constexpr size_t kMergeFrom = 16;  // entries from which one merge beats moving the block per entry
+
+struct NoCaseLess {
+  bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+};
+}  // namespace
+
+bool FoldEntries(std::string_view body, std::string_view entries, std::string* out) {
+  if (entries.size() % kEntrySize != 0 || body.size() % kRecordSize != 0) return false;
+  // The last entry of each user (ignoring case) decides.
+  std::map<std::string_view, const char*, NoCaseLess> last;
+  for (size_t i = 0; i < entries.size(); i += kEntrySize) {
+    const char* e = entries.data() + i;
+    if ((e[0] != 'A' && e[0] != 'D') || !ValidRecord(e + 1)) return false;
+    std::string_view name = RecordName(e + 1);
+    auto it = last.find(name);
+    if (it != last.end()) last.erase(it);  // the new entry's spelling is the key now
+    last.emplace(name, e);
+  }
+  out->clear();
+  out->reserve(body.size() + last.size() * kRecordSize);
+  size_t at = 0;
+  for (const auto& [name, e] : last) {
+    while (at < body.size() && CompareNoCase(RecordName(body.data() + at), name) < 0) {
+      size_t run = at;
+      at += kRecordSize;
+      while (at < body.size() && CompareNoCase(RecordName(body.data() + at), name) < 0) at += kRecordSize;
+      out->append(body.data() + run, at - run);
+    }
+    if (at < body.size() && CompareNoCase(RecordName(body.data() + at), name) == 0) at += kRecordSize;
+    if (e[0] == 'A') out->append(e + 1, kRecordSize);
+  }
+  out->append(body.data() + at, body.size() - at);
+  return true;
+}
+
 bool ApplyEntries(Records* records, std::string_view entries) {
   if (entries.size() % kEntrySize != 0) return false;
+  if (entries.size() / kEntrySize >= kMergeFrom) {
+    std::string merged;
+    if (!FoldEntries(records->Bytes(), entries, &merged)) return false;
+    records->Assign(std::move(merged));
+    return true;
+  }
   for (size_t i = 0; i < entries.size(); i += kEntrySize) {
     const char* rec = entries.data() + i + 1;
     if (entries[i] == 'A') {

@@ -34,6 +34,8 @@ class Records {
   bool Add(const char* record);
   bool Remove(std::string_view name);
   const std::string& Bytes() const { return data_; }
+  // Takes records already in order (from FoldEntries).
+  void Assign(std::string bytes) { data_ = std::move(bytes); }
   void Clear() { data_.clear(); }
 
  private:
@@ -66,8 +68,13 @@ std::string SerialiseJournal(uint64_t storeGeneration, std::string_view entries)
 // False for a damaged journal (the store then reads as damaged too).
 bool ParseJournal(std::string_view file, uint64_t* storeGeneration, std::string_view* entries);
 // Applies entries (a whole number of them) in order; false for an entry the
-// store cannot hold.
+// store cannot hold. Many entries are merged in one pass over the records.
 bool ApplyEntries(Records* records, std::string_view entries);
+// The records of `body` (a store's records, in order) with the entries
+// applied, built in one pass: what a fold writes. False for a bad entry.
+// Each entry sets a user's final state, so applying entries that the body
+// already holds changes nothing.
+bool FoldEntries(std::string_view body, std::string_view entries, std::string* out);
 
 uint64_t Checksum(std::string_view bytes);
 }  // namespace tarvex::users

@@ -40,11 +40,11 @@ TEST(ProgramSheet, PagesFollowTheLibrariesBesideTheProgram) {
     std::vector<std::string> extras;
     Titles titles;
   } cases[] = {
-      {{}, {"Service", "Modems", "Debug"}},
-      {{"MMSCCORE.DLL"}, {"Service", "Modems", "MMSC", "Debug"}},
-      {{"MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL"}, {"Service", "SMSC", "MMSC", "Debug"}},
-      {{"fixtures\\partial\\SMPPLINK.DLL"}, {"Service", "Modems", "Debug"}},
-      {{"TLSLINK.DLL"}, {"Service", "Modems", "SSL/TLS", "Debug"}},
+      {{}, {"Service", "Modems", "SMS Users", "Debug"}},
+      {{"MMSCCORE.DLL"}, {"Service", "Modems", "SMS Users", "MMSC", "Debug"}},
+      {{"MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL"}, {"Service", "SMSC", "SMS Users", "MMSC", "Debug"}},
+      {{"fixtures\\partial\\SMPPLINK.DLL"}, {"Service", "Modems", "SMS Users", "Debug"}},
+      {{"TLSLINK.DLL"}, {"Service", "Modems", "SMS Users", "SSL/TLS", "Debug"}},
   };
   for (const Case& c : cases) {
     ProgramLayout program(c.extras);

@@ -15,6 +15,7 @@
 #include "smsc/dialog_modems.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"
 #include "tests/support/smsc_fixture.h"
@@ -187,5 +188,26 @@ TEST_F(SmscPage, ErrorListFromTheErrorFilesWhileTheServiceRuns) {
   SendMessageA(page_, WM_TIMER, 1, 0);
   EXPECT_EQ(GetText(page_, IDC_MODEMS_STATUS), "SMSC Status:  All Connections OK");
   EXPECT_EQ(GetText(page_, IDC_MODEMS_ERRORS), "");
+}
+}  // namespace
+
+namespace {
+TEST_F(SmscPage, StatsShowsTheConnectionsDailyCounts) {
+  WriteIni("[PELDOR]\r\nModem1=SMPP - host:2775\r\n[SMPP - host:2775]\r\n");
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  std::string y = std::to_string(now.wYear);
+  std::string file = tarvex::PrivateDataDir() + "SMPP - host-2775-" + y + ".CTR";
+  WriteFileText(file, std::string(4, '\0') + "\x09");  // 2 January
+  Open();
+  Select(0);
+  std::vector<std::string> lines;
+  bool opened = ClickAndDrive(page_, IDC_MODEMS_STATS, "Statistics", [&](HWND dlg) {
+    lines = ListItems(dlg, 101);
+    Click(dlg, IDOK);
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(lines, (std::vector<std::string>{"January 2, " + y + "\t9 messages", "   TOTAL - January " + y + "\t9 messages"}));
+  DeleteFileA(file.c_str());
 }
 }  // namespace

@@ -1,0 +1,8 @@
+// Control ids of the SMPP client connections dialog.
+#pragma once
+#define IDC_SMPPCLIENTS_GROUP 101
+#define IDC_SMPPCLIENTS_LIST 102
+#define IDC_SMPPCLIENTS_STATS 103
+#define IDC_SMPPCLIENTS_EDIT 104
+#define IDC_SMPPCLIENTS_SUSPEND 105
+#define IDC_SMPPCLIENTS_DETAIL 106

@@ -1,0 +1,3 @@
+// Control ids of the statistics dialog (users and connections).
+#pragma once
+#define IDC_USERSTATS_LIST 101
