@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "smsc/dialog_modems.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/fast_clock.h"
+#include "tests/support/modem_sim.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"
 #include "tests/support/smpp_peer.h"
@@ -133,6 +135,29 @@ TEST_F(IpModem, TestThroughTheTerminalServer) {
       EXPECT_EQ(wire.substr(0, c.wire.size()), c.wire) << c.what << " " << testing::PrintToString(wire);
     }
   }
+}
+
+TEST_F(IpModem, ThroughSer2netToTheSimulatedModem) {
+  // Debian's ser2net is a real terminal server with its own option
+  // negotiation (WILL/DO SUPPRESS-GO-AHEAD, WILL ECHO, DONT ECHO, BINARY).
+  FastClock clock;
+  ModemSim sim({.port = 58, .speed = 9600});
+  ASSERT_TRUE(sim.Started()) << sim.Error();
+  TempDir dir;
+  const unsigned short port = kPort + 1;
+  dir.Write("ser2net.yaml", "connection: &ipmodem\n  accepter: telnet(rfc2217=false),tcp,127.0.0.1," +
+                                std::to_string(port) + "\n  connector: serialdev," + DosDevicesDir() +
+                                "/com58,9600n81,local\n");
+  UnixProcess ser2net;
+  ASSERT_TRUE(ser2net.Start("exec ser2net -n -d -c '" + UnixPathOf(dir.File("ser2net.yaml")) + "' -P '" +
+                                UnixPathOf(dir.File("ser2net.pid")) + "'",
+                            dir.path()));
+  ASSERT_TRUE(WaitForListener(port, 20000)) << ser2net.Output();
+  std::vector<std::string> texts = RunTest("IPModem - 127.0.0.1:" + std::to_string(port), "");
+  EXPECT_EQ(texts, std::vector<std::string>{"Modem successfully tested!"}) << ser2net.Output();
+  std::vector<std::string> heard = sim.Heard();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "ATE1"), heard.end()) << testing::PrintToString(heard);
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "AT+CMGS=86"), heard.end()) << testing::PrintToString(heard);
 }
 
 TEST_F(IpModem, NameWithoutAPort) {
