@@ -1,12 +1,15 @@
 // The SMSC page lives below the modem subsystem and cannot include it; the
 // modem subsystem hands it the dialogs and the test instead.
+#include "modem/ip_modem.h"
 #include "modem/modem_dialogs.h"
+#include "modem/modem_port.h"
 #include "modem/modem_test.h"
 #include "smsc/type_dialogs.h"
 
 namespace tarvex::modem {
 void ConnectToSmscPage() {
   smsc::SetModemTest(TestModem);
+  SetIpModemOpener(OpenIpModem);
   smsc::SetModemDialogs(AddModemDialogProc, RoutingDialogProc);
 }
 }  // namespace tarvex::modem

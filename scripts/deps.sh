@@ -25,6 +25,7 @@ have_cmd npm || need+=(npm)
 have_cmd openssl || need+=(openssl)
 have_cmd python3 || need+=(python3)
 have_cmd socat || need+=(socat)
+have_cmd ser2net || have_file /usr/sbin/ser2net || need+=(ser2net)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "deps: installing ${need[*]}"
