@@ -262,11 +262,16 @@ INT_PTR OnNotify(HWND page, const NMHDR* hdr, WPARAM wParam, LPARAM lParam) {
     }
     case PSN_APPLY: {
       IniProfileStore store(App().iniPath);
-      std::vector<ListEntry> saved = ApplyConnections(store, Entries(page));
-      int sel = (int)SendMessageA(List(page), LB_GETCURSEL, 0, 0);
-      for (int i = 0; i < (int)saved.size(); ++i) ReplaceEntry(page, i, saved[i].Text());
-      if (sel != LB_ERR) SendMessageA(List(page), LB_SETCURSEL, (WPARAM)sel, 0);
-      return FinishApply(page, true);
+      ApplyError error;
+      std::vector<ListEntry> saved = ApplyConnections(store, Entries(page), &error);
+      if (!error.failed || error.settingsWritten) {
+        int sel = (int)SendMessageA(List(page), LB_GETCURSEL, 0, 0);
+        for (int i = 0; i < (int)saved.size(); ++i) ReplaceEntry(page, i, saved[i].Text());
+        if (sel != LB_ERR) SendMessageA(List(page), LB_SETCURSEL, (WPARAM)sel, 0);
+      }
+      // The pending settings and the unsaved-changes flag stay, so Apply can be repeated.
+      if (error.failed) AppMessageBox(page, ApplyFailureText(store.FileName()), MB_OK | MB_ICONERROR);
+      return FinishApply(page, !error.failed);
     }
   }
   INT_PTR result = FALSE;
