@@ -87,6 +87,11 @@ SmppTestOutcome Fail(HWND dlg, SOCKET s, bool connected, const std::string& text
 }
 
 SmppTestOutcome RunSession(HWND dlg, const SmppTestSettings& set, const Session& session) {
+  if (!PortPairInRange(session.ports)) {
+    // Cut to 16 bits it would bind or connect to some other port.
+    AppMessageBox(dlg, "Invalid Port Number", MB_OK | MB_ICONERROR);
+    return SmppTestOutcome::FocusAdvanced;
+  }
   WaitCursor wait;
   SmppLink& smpp = Libs().smpp;
   SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
