@@ -38,7 +38,8 @@ uint32_t NextSequence() {
 bool ValidVersion(int version) { return version == SMPP_VERSION_33 || version == SMPP_VERSION_34; }
 
 std::string Setting(const char* key) {
-  char buf[256] = {};
+  // larger than any field may be, so that an overlong value is refused, not cut
+  char buf[1024] = {};
   SMSIniGetProfileString("SMPP", key, "", buf, sizeof buf);
   return buf;
 }

@@ -207,7 +207,8 @@ TEST_F(SmppDialog, PortsAbove65535InSenderPortAreRefused) {
   StartPeer();
   const std::string name = Name(peer_->Port());
   // 70000 cut to 16 bits is 4464: nothing may bind or connect there
-  for (std::string ports : {"70000", "6000:" + std::to_string(65536 + peer_->Port()), "99999999999"}) {
+  for (std::string ports : {std::string("70000"), "6000:" + std::to_string(65536 + peer_->Port()),
+                            std::string("99999999999")}) {
     SCOPED_TRACE(ports);
     WriteSaved(name, "SenderPort=" + ports + "\r\n");
     Open();

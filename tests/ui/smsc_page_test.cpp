@@ -20,6 +20,7 @@
 #include "tests/support/services.h"
 #include "tests/support/test_env.h"
 #include "tests/support/smsc_fixture.h"
+#include "tests/support/unwritable_file.h"
 
 namespace {
 using namespace tarvex::test;
@@ -127,7 +128,7 @@ TEST_F(SmscPage, RemovingEverythingWarnsOnLeavingAndApplyClearsTheFile) {
   EXPECT_EQ(IniKeys("PELDOR"), (std::vector<std::string>{"Other"}));
 }
 
-TEST_F(SmscPage, ApplyIntoAReadOnlyFileKeepsThePendingStateAndSaysWhichFile) {
+TEST_F(SmscPage, ApplyIntoAFileThatCannotBeWrittenKeepsThePendingStateAndSaysWhichFile) {
   WriteIni(kTwoModems);
   Open();
   MessageBoxRecorder boxes;
@@ -137,10 +138,11 @@ TEST_F(SmscPage, ApplyIntoAReadOnlyFileKeepsThePendingStateAndSaysWhichFile) {
   ASSERT_EQ(pending.size(), 1u);
   ASSERT_TRUE(tarvex::UnsavedChanges());
   const std::string ini = tarvex::App().iniPath;
-  ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+  UnwritableFile lock(ini);
+  ASSERT_TRUE(lock.held());
   boxes.calls.clear();
   bool applied = sheet_->Apply();
-  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+  lock.Release();
   EXPECT_FALSE(applied);
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_NE(boxes.calls[0].text.find(ini), std::string::npos) << boxes.calls[0].text;

@@ -186,7 +186,7 @@ TEST_F(SmppLinkTest, FieldsLongerThanSmppAllowsAreSentAsTypedAndTheirLengthsLogg
   EXPECT_EQ(Bind(s, SMPP_VERSION_34, SMPP_BIND_TRANSMITTER, o.systemId.c_str(), o.password.c_str()), 0);
   EXPECT_EQ(lib_.link.Unbind(s, nullptr, 0, SMPP_VERSION_34), 0);
   lib_.link.SetDebugMode(0);
-  std::vector<PeerEvent> binds = peer.Events("bind");
+  std::vector<tarvex::test::PeerEvent> binds = peer.Events("bind");
   ASSERT_EQ(binds.size(), 1u);
   EXPECT_EQ(binds[0].Get("system_id"), o.systemId);
   EXPECT_EQ(binds[0].Get("password"), o.password);
@@ -201,6 +201,7 @@ TEST_F(SmppLinkTest, FieldsLongerThanSmppAllowsAreSentAsTypedAndTheirLengthsLogg
   EXPECT_NE(text.find("system_id 23 > 15, password 12 > 8"), std::string::npos) << text;
   EXPECT_EQ(text.find(o.password), std::string::npos) << text;
   DeleteFileA(log.c_str());
+  RemoveDirectoryA(dir);
 }
 
 TEST_F(SmppLinkTest, SubmitMessageIsARealSubmitSm) {

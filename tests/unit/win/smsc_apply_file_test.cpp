@@ -12,6 +12,7 @@
 #include "smsc/connection_list.h"
 #include "smsc/ini_profile_store.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unwritable_file.h"
 
 namespace {
 using namespace tarvex::smsc;
@@ -80,11 +81,12 @@ TEST(SmscApplyFile, AReadOnlyFileIsLeftAsItWasAndTheFailureNamed) {
   entries[0].name = "SMPP - b:1";
   entries[0].pending = "\tPassword=x" + entries[0].pending;
   entries.pop_back();
-  ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+  tarvex::test::UnwritableFile lock(ini);
+  ASSERT_TRUE(lock.held());
   IniProfileStore store(ini);
   ApplyError error;
   std::vector<ListEntry> after = ApplyConnections(store, entries, &error);
-  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+  lock.Release();
   EXPECT_TRUE(error.failed);
   EXPECT_FALSE(error.settingsWritten);
   ASSERT_EQ(after.size(), 1u);
