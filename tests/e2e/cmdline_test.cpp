@@ -297,6 +297,7 @@ TEST_F(CommandLine, DeleteDataDirKnowsTheProgramFolderUnderAnyOtherSpelling) {
       options.presses = std::string(arguments) == "/REMOVESERVICE" ? std::vector<int>{IDOK, IDNO} : std::vector<int>{IDNO};
       ProgramRun r = RunProgram(program, arguments, options);
       EXPECT_TRUE(r.exited);
+      EXPECT_EQ(r.exitCode, 0u) << arguments;
       const Boxes expected = std::string(arguments) == "/REMOVESERVICE" ? Boxes{kRemoved} : Boxes{};
       EXPECT_EQ(r.boxes, expected) << arguments;
       EXPECT_TRUE(Exists(program));
