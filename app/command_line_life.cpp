@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/delete_tree.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/same_folder.h"
-#include "app/text.h"
+#include "base/text.h"
+#include "contracts/bindings.h"
 #include "service/service_control.h"
+#include "win/config.h"
+#include "win/delete_tree.h"
+#include "win/msgbox.h"
+#include "win/same_folder.h"
 
 namespace tarvex {
 namespace {

@@ -1,11 +1,9 @@
 // DIALOG_SMPP: one SMPP connection, tested with real binds before it is saved.
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
+#include "contracts/bindings.h"
 #include "dialogs/DIALOG_SMPP.h"
 #include "service/service_control.h"
 #include "smsc/connection_name.h"
@@ -14,6 +12,8 @@
 #include "smsc/smpp_test.h"
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
+#include "win/config.h"
+#include "win/msgbox.h"
 
 namespace tarvex::smsc {
 namespace {
@@ -150,7 +150,7 @@ INT_PTR CALLBACK SmppDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam
           OnAdvanced(dlg, *d);
           return TRUE;
         case IDC_SMPP_MMSSETTINGS:
-          // The MMS settings dialog of a saved connection opens here once it exists.
+          // Taken, so the dialog's default handling does nothing with it.
           return TRUE;
       }
       return FALSE;

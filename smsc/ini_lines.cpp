@@ -1,6 +1,6 @@
 #include "smsc/ini_lines.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/ini.h"
 #include "smsc/ini_lines.h"
+#include "win/ini.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "smsc/pending.h"
 
 namespace tarvex::smsc {

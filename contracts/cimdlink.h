@@ -1,0 +1,16 @@
+// Call contract of CIMDLINK.DLL: CIMD2 login on a caller's socket.
+#pragma once
+#include <winsock2.h>
+#include <windows.h>
+
+#include "contracts/libapi.h"
+#ifdef CIMDLINK_BUILD
+#define CIMDLINK_API TARVEX_EXPORT
+#else
+#define CIMDLINK_API TARVEX_DECLARE
+#endif
+
+CIMDLINK_API void CIMDSetDebugMode(int on);
+CIMDLINK_API int CIMDConnect(const char* unused, UINT_PTR sock, const char* host, unsigned port);
+CIMDLINK_API int CIMDBind(const char* unused, UINT_PTR sock, const char* user, const char* password);
+CIMDLINK_API const char* CIMDErrorText(int code);
