@@ -22,6 +22,7 @@
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
 #include "win/config.h"
+#include "win/gui_operation.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
 #include "win/page.h"
@@ -162,6 +163,7 @@ void OnRemove(HWND page) {
 void TestModem(HWND page, int index) {
   ModemTestFn test = GetModemTest();
   if (!test) return;
+  GuiOperation operation;  // no relaunch of the program in the middle of a test
   ListEntry entry = ParseListEntry(ItemText(page, index));
   auto pin = FindPending(entry.pending, "PIN");
   std::string sim = pin ? *pin : IniRead(App().iniPath, SectionNameFor(entry.name).c_str(), "PIN", "", 20);
@@ -261,6 +263,7 @@ INT_PTR OnNotify(HWND page, const NMHDR* hdr, WPARAM wParam, LPARAM lParam) {
       return Result(page, stay ? TRUE : FALSE);
     }
     case PSN_APPLY: {
+      GuiOperation operation;  // also when the apply comes from elsewhere than the sheet's buttons
       IniProfileStore store(App().iniPath);
       ApplyError error;
       std::vector<ListEntry> saved = ApplyConnections(store, Entries(page), &error);

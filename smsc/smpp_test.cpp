@@ -9,6 +9,7 @@
 #include "net/tcp_connect.h"
 #include "smsc/section_values.h"
 #include "win/config.h"
+#include "win/gui_operation.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
 
@@ -142,6 +143,7 @@ SmppTestOutcome RunSession(HWND dlg, const SmppTestSettings& set, const Session&
 }  // namespace
 
 SmppTestOutcome RunSmppTest(HWND dlg, const SmppTestSettings& set) {
+  GuiOperation operation;  // no relaunch of the program in the middle of a test
   if (set.plan.transmitterCommand != 0) {
     Session tx{set.plan.transmitterCommand, set.senderPorts, "sender",
                "Unable to login to SMPP server with specified parameters."};
