@@ -179,14 +179,15 @@ TEST_F(ServicePage, TheWebPortWarningNeverOpensOnTopOfTheQuestion) {
   ASSERT_TRUE(InstallAndStartService(Mode::CommandLine));
   ASSERT_TRUE(WaitActive(true));
   std::vector<std::string> shown;
-  int depth = 0, deepest = 0;
-  // The gateway reports its web port taken while the question is open, and
-  // the question stays open for two seconds with the page's timer running.
+  int depth = 0, deepest = 0, questions = 0;
+  // The first question only clears the warning flag. During the second the
+  // gateway reports its web port taken, and the question stays open for two
+  // seconds with the page's timer running.
   SetMessageBoxHook([&](const MessageBoxCall& call) {
     shown.push_back(call.text);
     deepest = std::max(deepest, ++depth);
-    if (call.text == "Are you sure?") {
-      StandinCommand(ProgramDirForTests() + "PELDORNT", "byte 2 1");
+    if (call.text == "Are you sure?" && ++questions == 2) {
+      EXPECT_TRUE(StandinCommand(ProgramDirForTests() + "PELDORNT", "byte 2 1"));
       PumpFor(2000);
     }
     --depth;
@@ -194,6 +195,8 @@ TEST_F(ServicePage, TheWebPortWarningNeverOpensOnTopOfTheQuestion) {
   });
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     HWND page = CurrentPage(sheet);
+    Click(page, IDC_SERVICE_GW_RUN);
+    RowBecomes(page, {true, false, true});
     PumpFor(1500);
     Click(page, IDC_SERVICE_GW_RUN);
     PumpFor(2000);  // the warning, once the question has closed
@@ -201,7 +204,7 @@ TEST_F(ServicePage, TheWebPortWarningNeverOpensOnTopOfTheQuestion) {
   });
   SetMessageBoxHook(nullptr);
   EXPECT_EQ(deepest, 1) << "a box opened on top of another";
-  EXPECT_EQ(shown, (std::vector<std::string>{"Are you sure?", kWebPortWarning}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Are you sure?", "Are you sure?", kWebPortWarning}));
 }
 
 TEST_F(ServicePage, MmscRowIsDisabledWithoutTheLibrary) {
