@@ -1,20 +1,12 @@
 #include "smsc/connection_list.h"
 
 #include "base/text.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 
 namespace tarvex::smsc {
-std::string ListKey(unsigned number) { return "Modem" + std::to_string(number); }
-
-std::vector<std::string> LoadConnectionNames(const std::function<std::string(unsigned)>& read) {
-  std::vector<std::string> names;
-  for (unsigned j = 1;; ++j) {
-    std::string v = read(j);
-    if (!v.empty())
-      names.push_back(OneLine(v));
-    else if (j > kListKeysAlwaysTried)
-      break;
-  }
+std::vector<std::string> LoadListNames(const std::function<std::string(unsigned)>& read) {
+  std::vector<std::string> names = LoadConnectionNames(read);
+  for (std::string& n : names) n = OneLine(n);
   return names;
 }
 

@@ -14,8 +14,8 @@
 #include "dialogs/DIALOG_MODEMS.h"
 #include "service/service_control.h"
 #include "smsc/connection_list.h"
-#include "smsc/connection_name.h"
-#include "smsc/error_file.h"
+#include "service/connection_name.h"
+#include "service/error_file.h"
 #include "smsc/ini_profile_store.h"
 #include "smsc/pending.h"
 #include "smsc/status_text.h"
@@ -100,7 +100,8 @@ std::string EntryFromResult(const std::string& result) {
 }
 
 void LoadList(HWND page) {
-  for (const std::string& name : FileConnectionNames(kListValueMax)) {
+  for (const std::string& name : LoadListNames(
+           [&](unsigned j) { return LibraryProfileString(kGlobalSection, ListKey(j), kListValueMax + 1); })) {
     std::string text = SavedEntry(DisplayFor(name, ""), name).Text();
     SendMessageA(List(page), LB_ADDSTRING, 0, (LPARAM)text.c_str());
   }

@@ -4,7 +4,7 @@
 
 #include "base/text.h"
 #include "smsc/connection_list.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/type_contract.h"
 
 #include <functional>
@@ -89,7 +89,7 @@ class MemoryProfile : public ProfileStore {
 
 std::vector<ListEntry> Load(MemoryProfile& p) {
   std::vector<ListEntry> out;
-  for (const std::string& n : LoadConnectionNames([&](unsigned j) { return p.Get(kGlobalSection, ListKey(j)); }))
+  for (const std::string& n : LoadListNames([&](unsigned j) { return p.Get(kGlobalSection, ListKey(j)); }))
     out.push_back(SavedEntry(n, n));
   return out;
 }

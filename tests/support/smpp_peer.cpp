@@ -171,9 +171,9 @@ SmppPeer::SmppPeer(const SmppPeerOptions& o) {
   }
   if (!Launch(unixDir_ + "/run.sh")) return;
   std::string ready = winDir_ + "ready.json";
-  for (int i = 0; i < 300 && !Exists(ready); ++i) Sleep(50);
+  for (int i = 0; i < 1200 && !Exists(ready); ++i) Sleep(50);
   if (!Exists(ready)) {
-    error_ = "the SMPP server did not start within 15 s: " + ReadFile(winDir_ + "server.out");
+    error_ = "the SMPP server did not start within 60 s: " + ReadFile(winDir_ + "server.out");
     Stop();
     return;
   }

@@ -87,5 +87,5 @@ class SmppPeer {
 std::string UnixPathOf(const std::string& windowsPath);
 // Runs a Linux program under Wine (start.exe /unix program args...), waiting
 // at most ms for start.exe to hand it over; false when that failed.
-bool StartUnixProgram(const std::string& commandLine, unsigned ms = 10000);
+bool StartUnixProgram(const std::string& commandLine, unsigned ms = 60000);
 }  // namespace tarvex::test

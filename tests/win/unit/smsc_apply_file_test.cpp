@@ -21,7 +21,7 @@ using tarvex::test::TempDir;
 std::vector<ListEntry> Load(const std::string& ini) {
   std::vector<ListEntry> out;
   for (const std::string& n :
-       LoadConnectionNames([&](unsigned j) { return tarvex::IniRead(ini, kGlobalSection, ListKey(j).c_str()); }))
+       LoadListNames([&](unsigned j) { return tarvex::IniRead(ini, kGlobalSection, ListKey(j).c_str()); }))
     out.push_back(SavedEntry(n, n));
   return out;
 }
