@@ -197,17 +197,18 @@ std::vector<SectionPlan> PlanSections(ProfileStore& store, const FileSections& f
     plan.section = SectionNameFor(e.name);
     plan.actual = file.Actual(plan.section);
     plan.existed = file.Exists(plan.section);
-    if (plan.existed) plan.before = snapshot.Read(plan.actual);
     PendingItems items = ParsePending(e.pending);
     bool onlySaveRoute = true;
     for (const PendingItem& item : items) onlySaveRoute = onlySaveRoute && !WritableItem(item);
+    const bool inPlace = !(isNew && leftBehind.count(ToUpper(sources[i]))) && EqualsNoCase(sources[i], plan.section);
+    if (inPlace && onlySaveRoute) continue;  // spares a read of the file per connection
+    if (plan.existed) plan.before = snapshot.Read(plan.actual);  // also to take the write back
 
     KeyValues base;
     if (isNew && leftBehind.count(ToUpper(sources[i]))) {
       // A name another connection is leaving: nothing of that one is inherited.
       plan.replace = true;
-    } else if (EqualsNoCase(sources[i], plan.section)) {
-      if (onlySaveRoute) continue;  // spares a read of the file per connection
+    } else if (inPlace) {
       base = plan.before;
     } else {
       // Renamed: the old section's key=value lines move with the connection.

@@ -16,6 +16,7 @@ class MemoryProfile : public ProfileStore {
  public:
   std::vector<std::pair<std::string, KeyValues>> sections;
   int writes = 0;
+  int reads = 0;
   std::string failOn;  // a section whose writes fail, as on a full disk
 
   KeyValues* Find(const std::string& name) {
@@ -24,6 +25,7 @@ class MemoryProfile : public ProfileStore {
     return nullptr;
   }
   KeyValues ReadSection(const std::string& s) override {
+    ++reads;
     KeyValues* kv = Find(s);
     KeyValues out = kv ? *kv : KeyValues{};
     if (afterRead) afterRead(s);
@@ -346,5 +348,16 @@ TEST(SmscApply, DialogsLeaveOutValuesOnlyWhereApplyKeepsTheSection) {
   EXPECT_FALSE(AppliedInPlace("SMPP - d:1", std::string("SMPP - c:1"), listed));  // renamed
   EXPECT_FALSE(AppliedInPlace("SMPP - a:1", std::nullopt, listed));              // new, on a name X leaves
   EXPECT_TRUE(AppliedInPlace("SMPP - e:1", std::nullopt, listed));
+}
+TEST(SmscApply, UntouchedConnectionsCostNoReadOfTheirSections) {
+  MemoryProfile p;
+  p.sections = {{"PELDOR", {{"Modem1", "SMPP - a:1"}, {"Modem2", "COM1:"}}},
+                {"SMPP - a:1", {{"UserName", "u"}}},
+                {"Modem - COM1:", {{"PIN", "1"}}}};
+  std::vector<ListEntry> entries = Load(p);
+  p.reads = 0;
+  ApplyConnections(p, entries);
+  EXPECT_EQ(p.reads, 1);  // section PELDOR only
+  EXPECT_EQ(p.writes, 0);
 }
 }  // namespace
