@@ -63,3 +63,38 @@ std::string_view CommandLineArguments(std::string_view line) {
   return line.substr(i);
 }
 }  // namespace tarvex
+
+namespace tarvex {
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether `text` names the program at `modulePath`: the path itself, or its
+// tail from a folder boundary (a relative start), with or without ".EXE".
+bool NamesModule(std::string_view text, std::string_view modulePath) {
+  if (text.empty() || modulePath.empty()) return false;
+  std::string t(text);
+  for (char& c : t)
+    if (c == '/') c = '\\';
+  for (std::string name : {t, t + ".EXE"}) {
+    if (EqualsNoCase(name, modulePath)) return true;
+    if (name.size() < modulePath.size() && modulePath[modulePath.size() - name.size() - 1] == '\\' &&
+        EqualsNoCase(modulePath.substr(modulePath.size() - name.size()), name))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::string_view CommandLineArguments(std::string_view line, std::string_view modulePath) {
+  size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (i < line.size() && line[i] == '"') return CommandLineArguments(line);
+  // The longest start of the line, ending at a blank, that names the program.
+  size_t end = std::string_view::npos;
+  for (size_t e = i; e <= line.size(); ++e)
+    if ((e == line.size() || IsBlank(line[e])) && NamesModule(line.substr(i, e - i), modulePath)) end = e;
+  if (end == std::string_view::npos) return CommandLineArguments(line);
+  while (end < line.size() && IsBlank(line[end])) ++end;
+  return line.substr(end);
+}
+}  // namespace tarvex

@@ -36,4 +36,9 @@ CommandRequest ParseCommandLine(std::string_view arguments);
 // be read as switches: an install folder such as "C:\Tarvex-Receiver" holds
 // "-R".
 std::string_view CommandLineArguments(std::string_view commandLine);
+// The same, knowing the program's own full path: when the command line
+// starts with a spelling of that path (full, relative, with or without
+// ".EXE"), the whole of it is skipped even unquoted with blanks in its
+// folders ("C:\Program Files\Tarvex-Install\TARVEXCFG.EXE" holds "-I").
+std::string_view CommandLineArguments(std::string_view commandLine, std::string_view modulePath);
 }  // namespace tarvex

@@ -9,6 +9,7 @@
 #include "win/config.h"
 #include "win/delete_tree.h"
 #include "win/msgbox.h"
+#include "win/same_folder.h"
 
 namespace tarvex {
 namespace {
@@ -32,7 +33,8 @@ void ReportRemoval(bool ok) { Report(ok, "Service successfully removed!", "Servi
 // Asked even in quiet mode: it destroys the configuration.
 void OfferDataDirDeletion() {
   std::string privateDir = PrivateDataDir();
-  if (EqualsNoCase(privateDir, ProgramDir())) return;
+  // Any spelling of the program's folder, or of a folder holding it, is refused.
+  if (FolderHoldsProgramDir(privateDir, ProgramDir())) return;
   if (AppMessageBox(nullptr, "Delete Configuration files for TarvexSMS?",
                     MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES)
     DeleteDirectoryTree(privateDir);

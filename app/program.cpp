@@ -11,7 +11,11 @@ namespace tarvex {
 int ProgramMain(const char* commandLine) {
   if (!PrepareProcess()) return -1;
   int code = 0;
-  if (!RunCommandLine(CommandLineArguments(commandLine ? commandLine : ""))) code = RunGuiLife();
+  // Compared with the command line so that the program's own path is never searched for switches.
+  char module[MAX_PATH * 2] = {};
+  DWORD n = GetModuleFileNameA(nullptr, module, sizeof module);
+  std::string_view self(module, n < sizeof module ? n : 0);
+  if (!RunCommandLine(CommandLineArguments(commandLine ? commandLine : "", self))) code = RunGuiLife();
   ReleaseProcess();
   return code;
 }

@@ -12,6 +12,7 @@
 #include "base/yesno.h"
 #include "contracts/userstore.h"
 #include "win/config.h"
+#include "win/gui_operation.h"
 #include "win/ini.h"
 
 namespace tarvex {
@@ -50,8 +51,11 @@ long CountRequestFiles(const std::string& dir) {
 }
 
 // Relaunches the program and ends this copy; the open sheet goes without
-// applying anything. A failed relaunch still ends the process.
-[[noreturn]] void Relaunch() {
+// applying anything. A failed relaunch still ends the process. Only between
+// operations of the GUI thread: an Apply or a connection test that is
+// running ends first. Nothing happens when the sheet closes meanwhile.
+void Relaunch() {
+  if (!WaitBetweenGuiOperations(App().stopWatcher)) return;
   std::string exe = ExePath();
   ShellExecuteA(nullptr, nullptr, exe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   ExitProcess(0);

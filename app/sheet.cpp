@@ -9,6 +9,7 @@
 #include "base/caption.h"
 #include "contracts/bindings.h"
 #include "win/config.h"
+#include "win/gui_operation.h"
 #include "win/ini.h"
 
 namespace tarvex {
@@ -16,8 +17,21 @@ namespace {
 // Room for the program's own pages; the MMSC library's come on top.
 constexpr size_t kOwnPageSlots = 12;
 
+constexpr int kApplyNowId = 0x3021;  // the sheet's Apply button
+
+// The sheet's apply (OK, Apply, PSM_APPLY) goes to every page in turn: the
+// whole of it is one operation of the GUI thread for the restart watcher.
+LRESULT CALLBACK SheetSubclass(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  bool applies = msg == PSM_APPLY ||
+                 (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == kApplyNowId)) ||
+                 (msg == PSM_PRESSBUTTON && (wParam == PSBTN_OK || wParam == PSBTN_APPLYNOW));
+  if (applies) HoldGuiOperationUntilIdle();
+  return DefSubclassProc(sheet, msg, wParam, lParam);
+}
+
 int CALLBACK SheetCallback(HWND sheet, UINT msg, LPARAM) {
   if (msg == PSCB_INITIALIZED) {
+    SetWindowSubclass(sheet, SheetSubclass, 1, 0);
     SetWindowLongPtrA(sheet, GWL_STYLE, GetWindowLongPtrA(sheet, GWL_STYLE) | WS_MINIMIZEBOX);
     HMENU menu = GetSystemMenu(sheet, FALSE);
     if (menu) AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "Minimize");
@@ -76,6 +90,7 @@ void RunPropertySheet(const PageTable& table, HICON icon) {
   bool noConnection = IniRead(App().iniPath, "PELDOR", "Modem1", "").empty();
   header.nStartPage = (noConnection && header.nPages > 1) ? 1 : 0;
   PropertySheetA(&header);
+  EndGuiOperationHold();
 }
 
 void RunPropertySheet() { RunPropertySheet(ProgramPages(), LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1))); }

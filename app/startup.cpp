@@ -3,6 +3,8 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <objbase.h>
+
 #include "contracts/bindings.h"
 #include "contracts/userstore.h"
 #include "smsc/dialog_modems.h"
@@ -24,9 +26,14 @@ void EnsureFile(const std::string& path) {
                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
 }
+
+bool g_comStarted = false;
 }  // namespace
 
 bool PrepareProcess() {
+  // The shell calls (Help, View, "runas") may hand the work to shell
+  // extensions, which need COM on the calling thread: single-threaded, once.
+  if (!g_comStarted) g_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   // the pages of one feature that open another feature's dialogs
   SetConnectionStatsOpener(users::OpenConnectionStats);
   if (!StartSockets()) {
@@ -59,6 +66,8 @@ bool PrepareProcess() {
 
 void ReleaseProcess() {
   WSACleanup();
+  if (g_comStarted) CoUninitialize();
+  g_comStarted = false;
   Unbind(Libs().mmsc);
   Unbind(Libs().smpp);
 }

@@ -30,6 +30,11 @@ TLSLINK_API int sslDataPending(void* session);
 // Bound of a handshake and of each read of a session (30 seconds unless set).
 // Not part of the bound set: tests and callers that want a shorter wait.
 TLSLINK_API void sslSetHandshakeTimeout(unsigned milliseconds);
+// sslSend and sslRecv with the caller's own bound for the whole call (the
+// SMPP library passes what is left of its answer's deadline). Not part of
+// the bound set either.
+TLSLINK_API int sslSendWithin(void* session, const char* data, int length, unsigned milliseconds);
+TLSLINK_API int sslRecvWithin(void* session, char* buffer, int size, unsigned milliseconds);
 // New RSA key, self-signed server certificate for `host` and the sign request
 // SSL.CSR in the program-data directory; non-zero on success.
 TLSLINK_API int sslGenerateCertificate(const char* country, const char* state, const char* city,

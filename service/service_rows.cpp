@@ -30,7 +30,8 @@ void ShowRow(HWND page, int run, int start, int stop, bool installed, bool activ
 }
 
 void CheckWebPort(HWND page) {
-  if (g_webPortWarned || !IsServiceActive()) return;
+  // under another box the warning waits for a later tick
+  if (g_webPortWarned || AppMessageBoxOpen() || !IsServiceActive()) return;
   StatusBlock block = StatusBlock::OpenGateway();
   if (!block.Available() || block.Byte(kGatewayWebPortInUse) == 0) return;
   g_webPortWarned = true;  // before the box: the timer keeps running under it

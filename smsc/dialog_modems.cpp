@@ -22,6 +22,7 @@
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
 #include "win/config.h"
+#include "win/gui_operation.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
 #include "win/page.h"
@@ -99,7 +100,8 @@ std::string EntryFromResult(const std::string& result) {
 }
 
 void LoadList(HWND page) {
-  for (const std::string& name : FileConnectionNames(kListValueMax)) {
+  for (const std::string& name : LoadListNames(
+           [&](unsigned j) { return LibraryProfileString(kGlobalSection, ListKey(j), kListValueMax + 1); })) {
     std::string text = SavedEntry(DisplayFor(name, ""), name).Text();
     SendMessageA(List(page), LB_ADDSTRING, 0, (LPARAM)text.c_str());
   }
@@ -162,6 +164,7 @@ void OnRemove(HWND page) {
 void TestModem(HWND page, int index) {
   ModemTestFn test = GetModemTest();
   if (!test) return;
+  GuiOperation operation;  // no relaunch of the program in the middle of a test
   ListEntry entry = ParseListEntry(ItemText(page, index));
   auto pin = FindPending(entry.pending, "PIN");
   std::string sim = pin ? *pin : IniRead(App().iniPath, SectionNameFor(entry.name).c_str(), "PIN", "", 20);
@@ -269,12 +272,18 @@ INT_PTR OnNotify(HWND page, const NMHDR* hdr, WPARAM wParam, LPARAM lParam) {
       return Result(page, stay ? TRUE : FALSE);
     }
     case PSN_APPLY: {
+      GuiOperation operation;  // also when the apply comes from elsewhere than the sheet's buttons
       IniProfileStore store(App().iniPath);
-      std::vector<ListEntry> saved = ApplyConnections(store, Entries(page));
-      int sel = (int)SendMessageA(List(page), LB_GETCURSEL, 0, 0);
-      for (int i = 0; i < (int)saved.size(); ++i) ReplaceEntry(page, i, saved[i].Text());
-      if (sel != LB_ERR) SendMessageA(List(page), LB_SETCURSEL, (WPARAM)sel, 0);
-      return FinishApply(page, true);
+      ApplyError error;
+      std::vector<ListEntry> saved = ApplyConnections(store, Entries(page), &error);
+      if (!error.failed || error.settingsWritten) {
+        int sel = (int)SendMessageA(List(page), LB_GETCURSEL, 0, 0);
+        for (int i = 0; i < (int)saved.size(); ++i) ReplaceEntry(page, i, saved[i].Text());
+        if (sel != LB_ERR) SendMessageA(List(page), LB_SETCURSEL, (WPARAM)sel, 0);
+      }
+      // The pending settings and the unsaved-changes flag stay, so Apply can be repeated.
+      if (error.failed) AppMessageBox(page, ApplyFailureText(store.FileName()), MB_OK | MB_ICONERROR);
+      return FinishApply(page, !error.failed);
     }
   }
   INT_PTR result = FALSE;

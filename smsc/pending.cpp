@@ -3,6 +3,13 @@
 #include "base/text.h"
 
 namespace tarvex::smsc {
+std::string OneLine(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  return s;
+}
+
 PendingItems ParsePending(std::string_view text) {
   PendingItems items;
   size_t p = 0;
@@ -31,9 +38,9 @@ std::string PendingItemText(std::string_view key, std::string_view value) {
   std::string s;
   s.reserve(key.size() + value.size() + 2);
   s += '\t';
-  s += key;
+  s += OneLine(key);
   s += '=';
-  s += value;
+  s += OneLine(value);
   return s;
 }
 
@@ -43,7 +50,7 @@ std::string BuildPending(const PendingItems& items) {
     if (i.hasEquals)
       out += PendingItemText(i.key, i.value);
     else
-      out += "\t" + i.key;
+      out += "\t" + OneLine(i.key);
   }
   return out;
 }
@@ -76,10 +83,10 @@ ListEntry ParseListEntry(std::string_view text) {
 }
 
 std::string DisplayText(std::string_view routeName, std::string_view connectionName) {
-  if (routeName.empty()) return Truncate(connectionName, kDisplayMax);
-  std::string s(routeName);
+  if (routeName.empty()) return Truncate(OneLine(connectionName), kDisplayMax);
+  std::string s = OneLine(routeName);
   s += " (";
-  s += connectionName;
+  s += OneLine(connectionName);
   s += ")";
   return Truncate(s, kDisplayMax);
 }

@@ -17,6 +17,11 @@ struct PendingItem {
 };
 using PendingItems = std::vector<PendingItem>;
 
+// A value as it may stand in a list entry or a line of PELDOR.INI: tabs
+// (the entry's separator) and line breaks become blanks, so no value read
+// from the file or typed into a dialog can split an entry or add a line.
+std::string OneLine(std::string_view text);
+
 // Splits at tabs; empty pieces are dropped.
 PendingItems ParsePending(std::string_view text);
 // Joins items as "\tkey=value" (leading tab on every item).
@@ -26,7 +31,7 @@ std::string BuildPending(const PendingItems& items);
 // may be empty, which still counts as found.
 std::optional<std::string> FindPending(std::string_view text, std::string_view key);
 
-// "\t" key "=" value.
+// "\t" key "=" value, each made one line.
 std::string PendingItemText(std::string_view key, std::string_view value);
 
 // One line of the SMSC list box: display text, tab, connection name, then
@@ -35,7 +40,8 @@ struct ListEntry {
   std::string display;
   std::string name;
   std::string pending;  // "" or "\tk=v\tk=v..."
-  // Fields 2 and on: what the type dialogs get and return.
+  // Fields 2 and on: what the type dialogs get and return. The name is kept
+  // one line by whoever sets it (LoadConnectionNames, the dialogs' names).
   std::string Tail() const { return name + pending; }
   std::string Text() const { return display + "\t" + Tail(); }
 };

@@ -1,5 +1,7 @@
 #include "smsc/smpp_options.h"
 
+#include <cstdint>
+
 #include "base/text.h"
 #include "base/yesno.h"
 #include "smsc/pending.h"
@@ -12,12 +14,14 @@ bool IsAdvancedKey(std::string_view key) {
   return EqualsNoCase(key, "SenderPort") || EqualsNoCase(key, "ReceiverPort");
 }
 
+// Digits up to the first non-digit; a number too large for 32 bits reads as
+// the largest one, so that a range check still refuses it.
 unsigned ReadNumber(std::string_view s) {
-  unsigned long v = 0;
+  uint64_t v = 0;
   for (char c : s) {
     if (c < '0' || c > '9') break;
     v = v * 10 + unsigned(c - '0');
-    if (v > 0xFFFFFFFFul) return 0;
+    if (v > 0xFFFFFFFFull) return 0xFFFFFFFFu;
   }
   return unsigned(v);
 }

@@ -30,6 +30,8 @@ struct PortPair {
   unsigned server = 0;
 };
 PortPair ParsePortPair(std::string_view text);
+// Both ports are 0 (none) or a real TCP port; above 65535 is refused.
+inline bool PortPairInRange(const PortPair& p) { return p.local <= 65535 && p.server <= 65535; }
 
 // A session count: leading spaces skipped, empty is 1; false when it does
 // not start with a digit.

@@ -9,6 +9,7 @@
 #include "net/tcp_connect.h"
 #include "smsc/section_values.h"
 #include "win/config.h"
+#include "win/gui_operation.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
 
@@ -87,6 +88,11 @@ SmppTestOutcome Fail(HWND dlg, SOCKET s, bool connected, const std::string& text
 }
 
 SmppTestOutcome RunSession(HWND dlg, const SmppTestSettings& set, const Session& session) {
+  if (!PortPairInRange(session.ports)) {
+    // Cut to 16 bits it would bind or connect to some other port.
+    AppMessageBox(dlg, "Invalid Port Number", MB_OK | MB_ICONERROR);
+    return SmppTestOutcome::FocusAdvanced;
+  }
   WaitCursor wait;
   SmppLink& smpp = Libs().smpp;
   SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -137,6 +143,7 @@ SmppTestOutcome RunSession(HWND dlg, const SmppTestSettings& set, const Session&
 }  // namespace
 
 SmppTestOutcome RunSmppTest(HWND dlg, const SmppTestSettings& set) {
+  GuiOperation operation;  // no relaunch of the program in the middle of a test
   if (set.plan.transmitterCommand != 0) {
     Session tx{set.plan.transmitterCommand, set.senderPorts, "sender",
                "Unable to login to SMPP server with specified parameters."};

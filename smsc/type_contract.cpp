@@ -35,7 +35,7 @@ PortCheck CheckPort(std::string_view text, unsigned* port) {
 }
 
 std::string ConnectionName(std::string_view prefix, std::string_view host, unsigned port) {
-  return std::string(prefix) + std::string(host) + ":" + std::to_string(port);
+  return std::string(prefix) + OneLine(host) + ":" + std::to_string(port);
 }
 
 std::string UniqueConnectionName(std::string_view prefix, std::string_view host, unsigned port,
@@ -86,8 +86,9 @@ ResultBuilder::ResultBuilder(std::string name, SectionValues newSection)
 
 void ResultBuilder::Add(std::string_view key, std::string_view value, bool exact) {
   std::string stored = section_.Get(key);
-  bool same = exact ? stored == value : EqualsNoCase(stored, value);
-  if (!same) text_ += PendingItemText(key, value);
+  std::string line = OneLine(value);
+  bool same = exact ? stored == line : EqualsNoCase(stored, line);
+  if (!same) text_ += PendingItemText(key, line);
 }
 
 void ResultBuilder::AddRoutes(const std::vector<std::string>& routes) {

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "base/yesno.h"
 #include "service/connection_name.h"
+#include "smsc/connection_list.h"
 #include "smsc/pending.h"
 #include "win/config.h"
 #include "win/ini.h"
@@ -16,9 +17,9 @@ constexpr int kPageList = 102;  // the SMSC page's list box
 
 void SetSmscPageWindow(HWND page) { g_page = page; }
 
-std::vector<std::string> ListedConnectionNames() {
-  std::vector<std::string> names;
-  if (!g_page) return names;
+static std::vector<ListEntry> ListedEntries() {
+  std::vector<ListEntry> entries;
+  if (!g_page) return entries;
   HWND list = GetDlgItem(g_page, kPageList);
   LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i) {
@@ -27,8 +28,14 @@ std::vector<std::string> ListedConnectionNames() {
     std::string text((size_t)len + 1, '\0');
     SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text.data());
     text.resize((size_t)len);
-    names.push_back(ParseListEntry(text).name);
+    entries.push_back(ParseListEntry(text));
   }
+  return entries;
+}
+
+std::vector<std::string> ListedConnectionNames() {
+  std::vector<std::string> names;
+  for (const ListEntry& e : ListedEntries()) names.push_back(e.name);
   return names;
 }
 
@@ -208,7 +215,11 @@ CommonFields TypeDialog::ReadCommon(HWND dlg) const {
   return f;
 }
 
-ResultBuilder TypeDialog::StartResult() const { return ResultBuilder(newName_, ReadConnectionSection(newName_)); }
+ResultBuilder TypeDialog::StartResult() const {
+  // Values equal to the file are left out only where Apply keeps the file's section.
+  const bool inPlace = AppliedInPlace(newName_, FindPending(input_.pending, kSaveRoute), ListedEntries());
+  return ResultBuilder(newName_, inPlace ? ReadConnectionSection(newName_) : SectionValues());
+}
 
 void TypeDialog::Finish(HWND dlg, ResultBuilder& result) {
   if (auto saved = FindPending(input_.pending, kSaveRoute)) result.Append(PendingItemText(kSaveRoute, *saved));

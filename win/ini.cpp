@@ -71,6 +71,15 @@ IniPairs IniReadSection(const std::string& file, const char* section) {
   return out;
 }
 
+IniPairs IniReadSectionKeys(const std::string& file, const char* section) {
+  IniPairs out;
+  for (const std::string& line : SplitZeros(ReadList(file, section))) {
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) out.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return out;
+}
+
 bool IniWriteSection(const std::string& file, const char* section, const IniPairs& pairs) {
   std::string block;
   for (const auto& [k, v] : pairs) {

@@ -22,6 +22,8 @@ bool IniWriteNumberOrDelete(const std::string& file, const char* section, const 
 
 // Whole sections: one write instead of one rewrite of the file per key.
 IniPairs IniReadSection(const std::string& file, const char* section);
+// Only the lines that hold "=": what a copy of the section may carry.
+IniPairs IniReadSectionKeys(const std::string& file, const char* section);
 bool IniWriteSection(const std::string& file, const char* section, const IniPairs& pairs);
 std::vector<std::string> IniSectionNames(const std::string& file);
 }  // namespace tarvex

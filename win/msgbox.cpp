@@ -1,5 +1,7 @@
 #include "win/msgbox.h"
 
+#include <atomic>
+
 namespace tarvex {
 namespace {
 MessageBoxHook& Hook() {
@@ -7,7 +9,14 @@ MessageBoxHook& Hook() {
   return hook;
 }
 
+std::atomic<int> g_open{0};
+
 int LocalMessageBox(HWND owner, const std::string& text, UINT type, const char* caption) {
+  // counted while it is open: page timers keep running in its message loop
+  struct Open {
+    Open() { ++g_open; }
+    ~Open() { --g_open; }
+  } open;
   if (Hook()) return Hook()(MessageBoxCall{owner, text, caption ? caption : "", type});
   return MessageBoxA(owner, text.c_str(), caption, type);
 }
@@ -34,6 +43,8 @@ HostMessageBox HostSeam() {
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
+
+bool AppMessageBoxOpen() { return g_open.load() > 0; }
 
 int AppMessageBox(HWND owner, const std::string& text, UINT type, const char* caption) {
   if (HostMessageBox host = HostSeam()) return host(owner, text.c_str(), type, caption);

@@ -31,6 +31,11 @@ using MessageBoxHook = std::function<int(const MessageBoxCall&)>;
 // Installs a hook (tests) in the program; an empty hook restores real boxes.
 void SetMessageBoxHook(MessageBoxHook hook);
 
+// True while a box of the program (or of a library through the program's
+// seam) is open. A page's timer keeps running in a box's message loop; it
+// must not open a box of its own on top of another.
+bool AppMessageBoxOpen();
+
 // Name of the program's export that DLLs forward their boxes to.
 inline constexpr const char* kHostMessageBoxExport = "TarvexHostMessageBox";
 }  // namespace tarvex

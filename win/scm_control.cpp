@@ -72,7 +72,9 @@ void WaitForElevatedCopy(HANDLE process) {
     clock.SleepMs(kElevatedPollMs);
 }
 
-// True when the user agreed and the elevated copy was asked for.
+// True when the user agreed and the elevated copy was started; a copy that
+// never starts (the elevation prompt declined, the launch failed) counts as
+// refused, so the caller shows its refusal.
 bool TryElevation(Mode mode, const char* elevationSwitch) {
   if (mode != Mode::Interactive) return false;
   DWORD version = GetServiceAccess().WindowsVersion();
@@ -81,10 +83,9 @@ bool TryElevation(Mode mode, const char* elevationSwitch) {
       IDYES)
     return false;
   HANDLE process = GetServiceAccess().LaunchElevated(ModulePath(nullptr), elevationSwitch);
-  if (process) {
-    WaitForElevatedCopy(process);
-    CloseHandle(process);
-  }
+  if (!process) return false;
+  WaitForElevatedCopy(process);
+  CloseHandle(process);
   return true;
 }
 

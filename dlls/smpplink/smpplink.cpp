@@ -38,7 +38,8 @@ uint32_t NextSequence() {
 bool ValidVersion(int version) { return version == SMPP_VERSION_33 || version == SMPP_VERSION_34; }
 
 std::string Setting(const char* key) {
-  char buf[256] = {};
+  // larger than any field may be, so that an overlong value is refused, not cut
+  char buf[1024] = {};
   SMSIniGetProfileString("SMPP", key, "", buf, sizeof buf);
   return buf;
 }
@@ -58,7 +59,7 @@ int Run(SOCKET s, void* tls, const char* what, const std::vector<uint8_t>& reque
   sockaddr_in peer = {};
   int len = sizeof peer;
   if (getpeername(s, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return Finish(s, what, kErrSend);
-  std::unique_ptr<Transport> t = MakeTransport(s, tls, limits.waitMs);
+  std::unique_ptr<Transport> t = MakeTransport(s, tls);
   if (!t) return Finish(s, what, kErrTls);
   PduObserver observe;
   if (DebugLogOn()) observe = [s](bool sent, const std::vector<uint8_t>& pdu) { DebugPdu(s, sent, pdu); };
@@ -96,8 +97,13 @@ SMPPLINK_API int SMPPBind(UINT_PTR sock, void* tlsSession, int reserved, int ver
   f.npi = *npi;
   f.addressRange = Setting("AddressRange");
   uint32_t seq = NextSequence();
-  std::optional<std::vector<uint8_t>> pdu = EncodeBind(f, seq);
+  // Sent as typed: the server judges its own logins.
+  std::optional<std::vector<uint8_t>> pdu = EncodeBind(f, seq, FieldLengths::AsTyped);
   if (!pdu) return Finish(s, "bind", kErrFieldTooLong);
+  if (DebugLogOn()) {
+    std::string overlong = OverlongBindFields(f);
+    if (!overlong.empty()) DebugLine(s, "bind: longer than SMPP allows, sent as typed: " + overlong);
+  }
   Pdu answer;
   int r = Run(s, tlsSession, "bind", *pdu, f.command | kResponseBit, seq, &answer);
   // a bind_resp that says "bound" must still be a well-formed one

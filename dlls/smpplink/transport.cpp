@@ -19,12 +19,14 @@ int WaitFor(SOCKET s, bool write, uint32_t ms) {
 
 class SocketTransport : public Transport {
  public:
-  SocketTransport(SOCKET s, uint32_t sendWaitMs) : s_(s), sendWaitMs_(sendWaitMs) {}
-  bool Send(const uint8_t* data, size_t n) override {
+  explicit SocketTransport(SOCKET s) : s_(s) {}
+  bool Send(const uint8_t* data, size_t n, uint32_t timeoutMs) override {
+    // a peer that never reads, or reads a byte at a time, must not hold us
+    const uint64_t deadline = NowMs() + timeoutMs;
     size_t done = 0;
     while (done < n) {
-      // a peer that never reads must not hold us: same bound as for answers
-      if (WaitFor(s_, true, sendWaitMs_) != 1) return false;
+      uint64_t now = NowMs();
+      if (now >= deadline || WaitFor(s_, true, uint32_t(deadline - now)) != 1) return false;
       int r = send(s_, reinterpret_cast<const char*>(data + done), int(n - done), 0);
       if (r <= 0) return false;
       done += size_t(r);
@@ -42,24 +44,25 @@ class SocketTransport : public Transport {
 
  private:
   SOCKET s_;
-  uint32_t sendWaitMs_;
 };
 
 struct TlsCalls {
-  decltype(&::sslSend) send = nullptr;
-  decltype(&::sslRecv) recv = nullptr;
+  decltype(&::sslSendWithin) send = nullptr;
+  decltype(&::sslRecvWithin) recv = nullptr;
   decltype(&::sslDataPending) pending = nullptr;
 };
 
 // Bound once; the program has the library loaded already when it hands us a
 // session, so this only takes another reference that lives with the process.
+// The bounded calls are needed: plain sslRecv waits by the library's own
+// clock, which knows nothing of this call's deadline.
 const TlsCalls* Tls() {
   static TlsCalls calls;
   static bool ok = false;
   static std::once_flag once;
   std::call_once(once, [] {
     FARPROC p[3] = {};
-    if (BindLibrary("TLSLINK.DLL", {"sslSend", "sslRecv", "sslDataPending"}, p)) {
+    if (BindLibrary("TLSLINK.DLL", {"sslSendWithin", "sslRecvWithin", "sslDataPending"}, p)) {
       calls.send = reinterpret_cast<decltype(calls.send)>(p[0]);
       calls.recv = reinterpret_cast<decltype(calls.recv)>(p[1]);
       calls.pending = reinterpret_cast<decltype(calls.pending)>(p[2]);
@@ -72,10 +75,13 @@ const TlsCalls* Tls() {
 class TlsTransport : public Transport {
  public:
   TlsTransport(SOCKET s, void* session, const TlsCalls* tls) : s_(s), session_(session), tls_(tls) {}
-  bool Send(const uint8_t* data, size_t n) override {
+  bool Send(const uint8_t* data, size_t n, uint32_t timeoutMs) override {
+    const uint64_t deadline = NowMs() + timeoutMs;
     size_t done = 0;
     while (done < n) {
-      int r = tls_->send(session_, reinterpret_cast<const char*>(data + done), int(n - done));
+      uint64_t now = NowMs();
+      if (now >= deadline) return false;
+      int r = tls_->send(session_, reinterpret_cast<const char*>(data + done), int(n - done), unsigned(deadline - now));
       if (r <= 0) return false;
       done += size_t(r);
     }
@@ -87,15 +93,9 @@ class TlsTransport : public Transport {
       if (w == 0) return kTimeout;
       if (w < 0) return kError;
     }
-    // A record may arrive in pieces and sslRecv waits for all of it: bound
-    // that wait on the socket for the time of this call.
-    DWORD old = 0;
-    int len = sizeof old;
-    bool saved = getsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&old), &len) == 0;
-    DWORD bound = timeoutMs ? timeoutMs : 1;
-    setsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&bound), sizeof bound);
-    int r = tls_->recv(session_, reinterpret_cast<char*>(data), int(n));
-    if (saved) setsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&old), sizeof old);
+    // a record may arrive in pieces: the library waits for all of it, but no
+    // longer than what is left of this call's time
+    int r = tls_->recv(session_, reinterpret_cast<char*>(data), int(n), timeoutMs ? timeoutMs : 1);
     if (r < 0) return kTlsError;
     return r;
   }
@@ -108,8 +108,8 @@ class TlsTransport : public Transport {
 };
 }  // namespace
 
-std::unique_ptr<Transport> MakeTransport(SOCKET s, void* tlsSession, uint32_t sendWaitMs) {
-  if (!tlsSession) return std::make_unique<SocketTransport>(s, sendWaitMs);
+std::unique_ptr<Transport> MakeTransport(SOCKET s, void* tlsSession) {
+  if (!tlsSession) return std::make_unique<SocketTransport>(s);
   const TlsCalls* tls = Tls();
   if (!tls) return nullptr;
   return std::make_unique<TlsTransport>(s, tlsSession, tls);

@@ -10,6 +10,6 @@
 
 namespace tarvex::smpp {
 // nullptr when a TLS session was given but TLSLINK.DLL's functions are not
-// to be had. `sendWaitMs` bounds each wait for room to send.
-std::unique_ptr<Transport> MakeTransport(SOCKET s, void* tlsSession, uint32_t sendWaitMs);
+// to be had. Each call is bounded by the timeout it is given.
+std::unique_ptr<Transport> MakeTransport(SOCKET s, void* tlsSession);
 }  // namespace tarvex::smpp

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "contracts/tlslink.h"
+#include "dlls/tlslink/core/wire.h"
 
 namespace tlslink {
 namespace {
@@ -15,43 +16,37 @@ constexpr ULONG kClientFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT |
 constexpr ULONG kServerFlags = ASC_REQ_SEQUENCE_DETECT | ASC_REQ_REPLAY_DETECT | ASC_REQ_CONFIDENTIALITY |
                                ASC_REQ_ALLOCATE_MEMORY | ASC_REQ_STREAM;
 
-bool SendAll(SOCKET sock, const char* data, size_t len) {
-  while (len) {
-    int n = send(sock, data, (int)std::min<size_t>(len, 1 << 20), 0);
-    if (n <= 0) return false;
-    data += n;
-    len -= (size_t)n;
+// The session's socket, waited on with select and bounded sends.
+class SocketWire : public Wire {
+ public:
+  explicit SocketWire(SOCKET sock) : sock_(sock) {}
+  uint64_t NowMs() override { return GetTickCount64(); }
+  int WaitReadable(uint64_t ms) override { return Wait(false, ms); }
+  int WaitWritable(uint64_t ms) override { return Wait(true, ms); }
+  int Read(char* buffer, int size) override { return recv(sock_, buffer, size, 0); }
+  int Write(const char* data, int size, uint64_t ms) override {
+    // select only says some room is free; the send timeout bounds the rest of a blocking send
+    DWORD old = 0;
+    int len = sizeof old;
+    bool saved = getsockopt(sock_, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<char*>(&old), &len) == 0;
+    DWORD bound = (DWORD)std::min<uint64_t>(std::max<uint64_t>(ms, 1), 0x7FFFFFFF);
+    setsockopt(sock_, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&bound), sizeof bound);
+    int n = send(sock_, data, size, 0);
+    if (saved) setsockopt(sock_, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&old), sizeof old);
+    return n;
   }
-  return true;
-}
 
-// Waits until the socket is readable or the deadline passes. 1 readable,
-// 0 timed out, -1 error.
-int WaitReadable(SOCKET sock, ULONGLONG deadline) {
-  ULONGLONG now = GetTickCount64();
-  if (now >= deadline) return 0;
-  ULONGLONG left = deadline - now;
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(sock, &set);
-  timeval tv{(long)(left / 1000), (long)((left % 1000) * 1000)};
-  int r = select(0, &set, nullptr, nullptr, &tv);
-  return r < 0 ? -1 : (r == 0 ? 0 : 1);
-}
-
-enum class ReadResult { kData, kClosed, kTimeout, kError };
-
-ReadResult ReadMore(Session& s, ULONGLONG deadline) {
-  int w = WaitReadable(s.sock, deadline);
-  if (w == 0) return ReadResult::kTimeout;
-  if (w < 0) return ReadResult::kError;
-  char buf[16384];
-  int n = recv(s.sock, buf, sizeof buf, 0);
-  if (n == 0) return ReadResult::kClosed;
-  if (n < 0) return ReadResult::kError;
-  s.in.insert(s.in.end(), buf, buf + n);
-  return ReadResult::kData;
-}
+ private:
+  int Wait(bool write, uint64_t ms) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(sock_, &set);
+    timeval tv{(long)(ms / 1000), (long)((ms % 1000) * 1000)};
+    int r = select(0, write ? nullptr : &set, write ? &set : nullptr, nullptr, &tv);
+    return r < 0 ? -1 : (r == 0 ? 0 : 1);
+  }
+  SOCKET sock_;
+};
 
 void KeepExtra(Session& s, const SecBuffer& extra) {
   if (extra.BufferType == SECBUFFER_EXTRA && extra.cbBuffer > 0 && extra.cbBuffer <= s.in.size())
@@ -82,14 +77,15 @@ bool LooksLikeTlsRecord(const std::vector<char>& in) {
 // Drives InitializeSecurityContext or AcceptSecurityContext until the
 // handshake is complete, fails or runs out of time.
 bool Handshake(Session& s, char* errorText) {
-  ULONGLONG deadline = GetTickCount64() + g_timeoutMs;
+  SocketWire wire(s.sock);
+  const uint64_t deadline = wire.NowMs() + g_timeoutMs;
   bool first = true;
   bool checkedFirstBytes = false;
   for (;;) {
     // the server speaks second; the client's first call has no input
     if (s.server || !first) {
       if (s.in.empty()) {
-        ReadResult r = ReadMore(s, deadline);
+        ReadResult r = ReadMore(wire, deadline, s.in);
         if (r != ReadResult::kData) {
           SetErrorText(errorText, ReadFailureText(r));
           return false;
@@ -119,7 +115,7 @@ bool Handshake(Session& s, char* errorText) {
     }
     first = false;
     if (st == SEC_E_INCOMPLETE_MESSAGE) {
-      ReadResult r = ReadMore(s, deadline);
+      ReadResult r = ReadMore(wire, deadline, s.in);
       if (r != ReadResult::kData) {
         SetErrorText(errorText, ReadFailureText(r));
         return false;
@@ -129,7 +125,7 @@ bool Handshake(Session& s, char* errorText) {
     if (st == SEC_E_OK || st == SEC_I_CONTINUE_NEEDED || (FAILED(st) && outBuf.cbBuffer)) s.haveCtx = true;
     bool sent = true;
     if (outBuf.pvBuffer) {
-      if (outBuf.cbBuffer) sent = SendAll(s.sock, (const char*)outBuf.pvBuffer, outBuf.cbBuffer);
+      if (outBuf.cbBuffer) sent = WriteAll(wire, deadline, (const char*)outBuf.pvBuffer, outBuf.cbBuffer);
       FreeContextBuffer(outBuf.pvBuffer);
     }
     if (FAILED(st)) {
@@ -218,8 +214,12 @@ bool ServerHandshake(Session& s, char* errorText) {
   return Handshake(s, errorText);
 }
 
-int Send(Session& s, const char* data, int length) {
+int Send(Session& s, const char* data, int length) { return Send(s, data, length, g_timeoutMs); }
+
+int Send(Session& s, const char* data, int length, DWORD timeoutMs) {
   if (length < 0 || s.failed) return -1;
+  SocketWire wire(s.sock);
+  const uint64_t deadline = wire.NowMs() + timeoutMs;  // for the whole call, not per record
   int total = 0;
   const ULONG maxChunk = s.sizes.cbMaximumMessage ? s.sizes.cbMaximumMessage : 16384;
   std::vector<char> record;
@@ -235,30 +235,34 @@ int Send(Session& s, const char* data, int length) {
     if (EncryptMessage(&s.ctx, 0, &desc, 0) != SEC_E_OK) return -1;
     // the sizes that come back are the ones to send, not the ones given
     for (int i = 0; i < 3; ++i)
-      if (bufs[i].cbBuffer && !SendAll(s.sock, (const char*)bufs[i].pvBuffer, bufs[i].cbBuffer)) return -1;
+      if (bufs[i].cbBuffer && !WriteAll(wire, deadline, (const char*)bufs[i].pvBuffer, bufs[i].cbBuffer)) {
+        s.failed = true;  // part of a record may be out: the stream cannot go on
+        return -1;
+      }
     total += (int)chunk;
   }
   return total;
 }
 
-int Recv(Session& s, char* buffer, int size) {
+int Recv(Session& s, char* buffer, int size) { return Recv(s, buffer, size, g_timeoutMs); }
+
+int Recv(Session& s, char* buffer, int size, DWORD timeoutMs) {
   if (size <= 0) return 0;
-  for (;;) {
+  SocketWire wire(s.sock);
+  // one bound for the whole call: a record trickled in byte by byte cannot stretch it
+  ReadResult r = ReadWithin(wire, timeoutMs, s.in, [&s] {
     DecryptBuffered(s);
-    if (s.plainPos < s.plain.size()) return (int)TakePlain(s, buffer, size);
-    if (s.closed) return 0;
-    if (s.failed) return -1;
-    ReadResult r = ReadMore(s, GetTickCount64() + g_timeoutMs);
-    if (r == ReadResult::kClosed) {
-      s.closed = true;
-      return 0;
-    }
-    if (r == ReadResult::kTimeout) {
-      WSASetLastError(WSAETIMEDOUT);
-      return -1;
-    }
-    if (r == ReadResult::kError) return -1;
+    return s.plainPos < s.plain.size() || s.closed || s.failed;
+  });
+  if (s.plainPos < s.plain.size()) return (int)TakePlain(s, buffer, size);
+  if (s.closed) return 0;
+  if (s.failed) return -1;
+  if (r == ReadResult::kClosed) {
+    s.closed = true;
+    return 0;
   }
+  if (r == ReadResult::kTimeout) WSASetLastError(WSAETIMEDOUT);
+  return -1;
 }
 
 bool DataPending(Session& s) {
@@ -282,7 +286,9 @@ void Shutdown(Session& s) {
                    : InitializeSecurityContextA(&s.cred, &s.ctx, nullptr, kClientFlags, 0, 0, nullptr, 0, nullptr,
                                                 &outDesc, &attrs, nullptr);
       if (outBuf.pvBuffer) {
-        if (!FAILED(st) && outBuf.cbBuffer) SendAll(s.sock, (const char*)outBuf.pvBuffer, outBuf.cbBuffer);
+        SocketWire wire(s.sock);
+        if (!FAILED(st) && outBuf.cbBuffer)
+          WriteAll(wire, wire.NowMs() + g_timeoutMs, (const char*)outBuf.pvBuffer, outBuf.cbBuffer);
         FreeContextBuffer(outBuf.pvBuffer);
       }
     }

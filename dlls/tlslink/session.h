@@ -32,8 +32,11 @@ void SetHandshakeTimeoutMs(DWORD ms);
 // Handshakes; on failure the reason is written to errorText (SSL_ERROR_TEXT_SIZE).
 bool ClientHandshake(Session& s, char* errorText);
 bool ServerHandshake(Session& s, char* errorText);
+// One call of each waits at most the session timeout, or the given one, in all.
 int Send(Session& s, const char* data, int length);
+int Send(Session& s, const char* data, int length, DWORD timeoutMs);
 int Recv(Session& s, char* buffer, int size);
+int Recv(Session& s, char* buffer, int size, DWORD timeoutMs);
 bool DataPending(Session& s);
 void Shutdown(Session& s);
 

@@ -110,6 +110,14 @@ TLSLINK_API int sslRecv(void* session, char* buffer, int size) {
   return session ? tlslink::Recv(*static_cast<Session*>(session), buffer, size) : -1;
 }
 
+TLSLINK_API int sslSendWithin(void* session, const char* data, int length, unsigned milliseconds) {
+  return session ? tlslink::Send(*static_cast<Session*>(session), data, length, milliseconds) : -1;
+}
+
+TLSLINK_API int sslRecvWithin(void* session, char* buffer, int size, unsigned milliseconds) {
+  return session ? tlslink::Recv(*static_cast<Session*>(session), buffer, size, milliseconds) : -1;
+}
+
 TLSLINK_API int sslDataPending(void* session) {
   return session && tlslink::DataPending(*static_cast<Session*>(session)) ? 1 : 0;
 }

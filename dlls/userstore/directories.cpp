@@ -50,11 +50,11 @@ const std::string& tarvex::ProgramData() {
 }
 
 // Read directly from the file, like the program does; the default is created.
-std::string tarvex::AccountsDir() {
+std::string tarvex::AccountsDir(bool create) {
   char buf[USERSTORE_PATH_SIZE] = {};
   GetPrivateProfileStringA("PELDOR", "UsersDir", "", buf, sizeof buf, SmsIniPath().c_str());
   std::string def = ProgramData() + "USERS";
-  if (!buf[0]) CreateDirectoryA(def.c_str(), nullptr);
+  if (!buf[0] && create) CreateDirectoryA(def.c_str(), nullptr);
   return DirFromOverride(buf, def);
 }
 

@@ -9,6 +9,6 @@ const std::string& ProgramData();
 // directory before it did.
 std::string SmsIniPath();
 // The user accounts directory: UsersDir of section PELDOR, or the program-data
-// directory + "USERS" (created), ending in a backslash.
-std::string AccountsDir();
+// directory + "USERS" (created when `create`), ending in a backslash.
+std::string AccountsDir(bool create = true);
 }  // namespace tarvex

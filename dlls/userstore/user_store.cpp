@@ -27,6 +27,7 @@
 #include <string>
 
 #include "contracts/userstore.h"
+#include "dlls/userstore/core/lock_wait.h"
 #include "dlls/userstore/core/user_store_image.h"
 #include "dlls/userstore/file_bytes.h"
 #include "dlls/userstore/paths.h"
@@ -54,6 +55,7 @@ struct Store {
   HANDLE lockFile = INVALID_HANDLE_VALUE;
   HANDLE mapping = nullptr;
   volatile LONG64* counter = nullptr;
+  LONG64 noCounter = 0;     // the counter of a store read before any writer made its lock file
   bool writable = false;
   bool loaded = false;
   bool valid = false;       // whole and undamaged at the last load
@@ -84,19 +86,21 @@ std::shared_ptr<Store> FromHandle(HANDLE h) {
 class RangeLock {
  public:
   RangeLock(HANDLE f, bool exclusive) : f_(f) {
-    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-    for (int waited = 0; waited <= kLockWaitMs; waited += 2) {
-      OVERLAPPED o = {};
-      o.Offset = kLockOffset;
-      if (LockFileEx(f_, flags, 0, 1, 0, &o)) {
-        held_ = true;
-        return;
-      }
-      Sleep(2);
+    if (f_ == INVALID_HANDLE_VALUE) {  // a store read before any writer made its lock file
+      held_ = true;
+      return;
     }
+    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    held_ = users::WaitForLock(
+        [&] {
+          OVERLAPPED o = {};
+          o.Offset = kLockOffset;
+          return LockFileEx(f_, flags, 0, 1, 0, &o) != FALSE;
+        },
+        tarvex::GetClock(), kLockWaitMs, 2);
   }
   ~RangeLock() {
-    if (!held_) return;
+    if (!held_ || f_ == INVALID_HANDLE_VALUE) return;
     OVERLAPPED o = {};
     o.Offset = kLockOffset;
     UnlockFileEx(f_, 0, 1, 0, &o);
@@ -138,7 +142,8 @@ bool ReadOrMissing(const std::string& path, std::string* bytes, bool* missing) {
   bytes->clear();
   *missing = false;
   if (tarvex::ReadFileBytes(path, bytes)) return true;
-  *missing = GetLastError() == ERROR_FILE_NOT_FOUND;
+  DWORD e = GetLastError();
+  *missing = e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;  // no file, or no directory yet
   return *missing;
 }
 
@@ -432,11 +437,17 @@ void FoldInBackground(Store* s) {
 
 // The lock file holds the change counter; it must be at least 8 bytes long
 // to be mapped, and only ever grows there from zero bytes.
+// A reader never creates it: without one there is no writer to wait for.
 bool OpenCounter(Store& s, const std::string& lockPath) {
   s.lockFile = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (s.lockFile == INVALID_HANDLE_VALUE) return false;
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           s.writable ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (s.lockFile == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    if (s.writable || (e != ERROR_FILE_NOT_FOUND && e != ERROR_PATH_NOT_FOUND)) return false;
+    s.counter = &s.noCounter;
+    return true;
+  }
   LARGE_INTEGER size = {};
   GetFileSizeEx(s.lockFile, &size);
   if (size.QuadPart < 8) {
@@ -459,7 +470,7 @@ bool OpenCounter(Store& s, const std::string& lockPath) {
 void Release(Store* s) {
   // only at process exit is a fold still running here, and its thread is gone
   if (s->fold.joinable()) s->fold.detach();
-  if (s->counter) UnmapViewOfFile((const void*)s->counter);
+  if (s->counter && s->counter != &s->noCounter) UnmapViewOfFile((const void*)s->counter);
   if (s->mapping) CloseHandle(s->mapping);
   if (s->lockFile != INVALID_HANDLE_VALUE) CloseHandle(s->lockFile);
   delete s;
@@ -470,14 +481,14 @@ USERSTORE_API BOOL SMSOpenUserFile(HANDLE* handle, DWORD access) {
   if (!handle) return FALSE;
   *handle = nullptr;
   auto* s = new Store;
-  std::string dir = tarvex::AccountsDir();
+  s->writable = (access & GENERIC_WRITE) != 0;
+  std::string dir = tarvex::AccountsDir(s->writable);
   s->path = dir + "USERSTORE.DAT";
   s->journalPath = dir + "USERSTORE.JNL";
   s->tempPath = dir + "USERSTORE." + std::to_string(GetCurrentProcessId()) + "." +
                 std::to_string((uintptr_t)s) + ".TMP";
   s->foldPath = dir + "USERSTORE." + std::to_string(GetCurrentProcessId()) + "." +
                 std::to_string((uintptr_t)s) + ".NEW";
-  s->writable = (access & GENERIC_WRITE) != 0;
   if (!OpenCounter(*s, dir + "USERSTORE.LCK") || !Current(*s)) {
     Release(s);
     return FALSE;

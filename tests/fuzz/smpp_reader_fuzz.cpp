@@ -14,7 +14,7 @@ using namespace tarvex::smpp;
 class Feed : public Transport {
  public:
   Feed(const uint8_t* d, size_t n) : data_(d), size_(n) {}
-  bool Send(const uint8_t*, size_t) override { return true; }
+  bool Send(const uint8_t*, size_t, uint32_t) override { return true; }
   int Receive(uint8_t* out, size_t n, uint32_t timeoutMs) override {
     ++now_;
     if (pos_ >= size_) {

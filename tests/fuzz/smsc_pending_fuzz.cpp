@@ -11,11 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tarvex::smsc;
   PendingItems items = ParsePending(text);
   std::string rebuilt = BuildPending(items);
-  // rebuilding is stable and every parsed item is found again by its key
+  // rebuilding is stable, keeps every item on one line, and every parsed
+  // item is found again by its key (made one line as well)
   if (BuildPending(ParsePending(rebuilt)) != rebuilt) abort();
+  if (rebuilt.find_first_of("\r\n") != std::string::npos) abort();
   for (const PendingItem& item : items) {
     if (!item.hasEquals || item.key.empty()) continue;
-    if (!FindPending(rebuilt, item.key).has_value()) abort();
+    if (!FindPending(rebuilt, OneLine(item.key)).has_value()) abort();
   }
   ListEntry e = ParseListEntry(text);
   if (e.pending.size() > text.size()) abort();

@@ -71,4 +71,22 @@ TEST(CommandLineArguments, ProgramPathIsNeverReadAsASwitch) {
   EXPECT_FALSE(r.quiet);
   EXPECT_EQ(r.action, CommandAction::None);
 }
+TEST(CommandLineArguments, TheProgramsOwnPathIsSkippedHoweverItWasWritten) {
+  const char* self = "C:\\Program Files\\Tarvex-Install\\TARVEXCFG.EXE";
+  struct Case {
+    const char* line;
+    const char* arguments;
+  } cases[] = {
+      {"C:\\Program Files\\Tarvex-Install\\TARVEXCFG.EXE", ""},
+      {"  c:\\program files\\tarvex-install\\tarvexcfg  /Q -R", "/Q -R"},
+      {"C:/Program Files/Tarvex-Install/TARVEXCFG.EXE /STOPSMSSERVICE", "/STOPSMSSERVICE"},
+      {"Tarvex-Install\\TARVEXCFG.EXE /q", "/q"},
+      {"TARVEXCFG -r", "-r"},
+      {"\"C:\\Program Files\\Tarvex-Install\\TARVEXCFG.EXE\" /R", "/R"},
+      {"OTHER.EXE -I", "-I"},  // not the program: the first word is dropped as before
+  };
+  for (const Case& c : cases) EXPECT_EQ(CommandLineArguments(c.line, self), c.arguments) << c.line;
+  EXPECT_EQ(ParseCommandLine(CommandLineArguments("C:\\Program Files\\Tarvex-Install\\TARVEXCFG.EXE", self)).action,
+            CommandAction::None);
+}
 }  // namespace

@@ -76,6 +76,25 @@ TEST(SmppPdu, BindRefusesWhatDoesNotFit) {
   for (const Case& c : cases) EXPECT_FALSE(EncodeBind(c.f, 1)) << c.what;
 }
 
+TEST(SmppPdu, BindFieldsAsTypedGoOutWhole) {
+  BindFields f{kBindTransmitter, std::string(20, 'u'), "a-12-char-pw", std::string(13, 't'), kVersion34, 0, 0,
+               std::string(41, '1')};
+  EXPECT_FALSE(EncodeBind(f, 1));
+  auto bytes = EncodeBind(f, 1, FieldLengths::AsTyped);
+  ASSERT_TRUE(bytes);
+  Pdu pdu = Parse(*bytes);
+  size_t pos = 0;
+  std::string id, password;
+  ASSERT_TRUE(ReadCString(pdu.body, pos, 255, id));
+  ASSERT_TRUE(ReadCString(pdu.body, pos, 255, password));
+  EXPECT_EQ(id, f.systemId);
+  EXPECT_EQ(password, "a-12-char-pw");
+  EXPECT_EQ(OverlongBindFields(f), "system_id 20 > 15, password 12 > 8, system_type 13 > 12, address_range 41 > 40");
+  EXPECT_EQ(OverlongBindFields(BindFields{kBindTransmitter, "u", "p", "", kVersion34, 0, 0, ""}), "");
+  f.password = std::string(256, 'p');
+  EXPECT_FALSE(EncodeBind(f, 1, FieldLengths::AsTyped));
+}
+
 TEST(SmppPdu, SubmitRoundTripAndLimits) {
   SubmitFields f;
   f.sourceTon = 5;
@@ -129,6 +148,8 @@ TEST(SmppPdu, BindRespBodies) {
       {Bytes({'S', 0, 0x02, 0x10, 0, 1, 0x34}), std::string("S")},  // with sc_interface_version
       {Bytes({'S', 'M', 'S', 'C'}), std::nullopt},                   // no terminator
       {std::vector<uint8_t>(17, 'x'), std::nullopt},                 // longer than a system_id
+      {Bytes({'A', 'n', 'S', 'M', 'S', 'C', 'N', 'a', 'm', 'e', 'd', 'A', 't', 'L', 'e', 'n', 'g', 't', 'h', 0}),
+       std::string("AnSMSCNamedAtLength")},  // 19: longer than SMPP allows, but what the server sent
   };
   for (const Case& c : cases) {
     Pdu p{kBindTransmitter | kResponseBit, 0, 1, c.body};

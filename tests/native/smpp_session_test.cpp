@@ -25,8 +25,17 @@ class ScriptedPeer : public Transport {
   uint32_t longestWait = 0;
 
   void Queue(const std::vector<uint8_t>& pdu) { incoming.insert(incoming.end(), pdu.begin(), pdu.end()); }
-  bool Send(const uint8_t* data, size_t n) override {
+  uint64_t sendTakesMs = 0;   // a peer that reads slowly: each send uses this much time
+  uint64_t perByteMs = 0;     // and trickles its answer: this much time per byte
+  uint32_t sendBound = 0;     // the bound the last send was given
+  bool Send(const uint8_t* data, size_t n, uint32_t timeoutMs) override {
+    sendBound = timeoutMs;
     if (sendFails) return false;
+    if (sendTakesMs > timeoutMs) {
+      now += timeoutMs;
+      return false;
+    }
+    now += sendTakesMs;
     sent.emplace_back(data, data + n);
     return true;
   }
@@ -37,6 +46,7 @@ class ScriptedPeer : public Transport {
       size_t k = std::min({n, chunk, incoming.size() - pos_});
       std::copy_n(incoming.begin() + ptrdiff_t(pos_), k, data);
       pos_ += k;
+      now += perByteMs * k;
       return int(k);
     }
     if (receiveError) return receiveError;
@@ -179,5 +189,25 @@ TEST(SmppExchange, ObserverSeesWholePdusBothWays) {
   EXPECT_EQ(seen[1], std::make_pair(false, EncodeEmpty(kEnquireLink, 0, 100)));
   EXPECT_EQ(seen[2], std::make_pair(true, EncodeEmpty(kEnquireLink | kResponseBit, 0, 100)));
   EXPECT_EQ(seen[3], std::make_pair(false, BindResp(0, 5)));
+}
+TEST(SmppExchange, OneDeadlineForTheRequestAndItsAnswer) {
+  // an SMSC that takes 20 s to read the bind, then trickles its answer a byte every 29 s
+  ScriptedPeer p;
+  p.chunk = 1;
+  p.sendTakesMs = 20000;
+  p.perByteMs = 29000;
+  p.Queue(BindResp(0, 5));
+  Limits limits;
+  limits.waitMs = 30000;
+  EXPECT_EQ(BindExchange(p, 5, limits), kErrTimeout);
+  EXPECT_LE(p.sendBound, 30000u);
+  EXPECT_LT(p.now, 30000u + 29000u + 10u) << "the call outlived its deadline by more than one byte's wait";
+
+  // a send that cannot finish in the time is a send failure, at the deadline
+  ScriptedPeer q;
+  q.sendTakesMs = 40000;
+  q.Queue(BindResp(0, 5));
+  EXPECT_EQ(BindExchange(q, 5, limits), kErrSend);
+  EXPECT_EQ(q.now, 30000u);
 }
 }  // namespace

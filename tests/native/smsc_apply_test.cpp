@@ -5,6 +5,9 @@
 #include "base/text.h"
 #include "smsc/connection_list.h"
 #include "service/connection_name.h"
+#include "smsc/type_contract.h"
+
+#include <functional>
 
 namespace {
 using namespace tarvex::smsc;
@@ -13,6 +16,8 @@ class MemoryProfile : public ProfileStore {
  public:
   std::vector<std::pair<std::string, KeyValues>> sections;
   int writes = 0;
+  int reads = 0;
+  std::string failOn;  // a section whose writes fail, as on a full disk
 
   KeyValues* Find(const std::string& name) {
     for (auto& [n, kv] : sections)
@@ -20,15 +25,43 @@ class MemoryProfile : public ProfileStore {
     return nullptr;
   }
   KeyValues ReadSection(const std::string& s) override {
+    ++reads;
     KeyValues* kv = Find(s);
-    return kv ? *kv : KeyValues{};
+    KeyValues out = kv ? *kv : KeyValues{};
+    if (afterRead) afterRead(s);
+    return out;
   }
   bool WriteSection(const std::string& s, const KeyValues& pairs) override {
     ++writes;
+    if (failOn == s) return false;
     if (KeyValues* kv = Find(s))
       *kv = pairs;
     else
       sections.emplace_back(s, pairs);
+    return true;
+  }
+  bool WriteKey(const std::string& s, const std::string& k, const std::string& v) override {
+    ++writes;
+    if (failOn == s) return false;
+    KeyValues* kv = Find(s);
+    if (!kv) kv = &sections.emplace_back(s, KeyValues{}).second;
+    for (auto& [key, value] : *kv)
+      if (tarvex::EqualsNoCase(key, k)) {
+        value = v;
+        return true;
+      }
+    kv->emplace_back(k, v);
+    return true;
+  }
+  bool DeleteKey(const std::string& s, const std::string& k) override {
+    ++writes;
+    if (failOn == s) return false;
+    if (KeyValues* kv = Find(s))
+      for (auto it = kv->begin(); it != kv->end(); ++it)
+        if (tarvex::EqualsNoCase(it->first, k)) {
+          kv->erase(it);
+          return true;
+        }
     return true;
   }
   bool DeleteSection(const std::string& s) override {
@@ -40,6 +73,7 @@ class MemoryProfile : public ProfileStore {
       }
     return false;
   }
+  std::function<void(const std::string&)> afterRead;  // another process, right after a read
   std::vector<std::string> SectionNames() override {
     std::vector<std::string> out;
     for (auto& [n, kv] : sections) out.push_back(n);
@@ -57,7 +91,7 @@ class MemoryProfile : public ProfileStore {
 
 std::vector<ListEntry> Load(MemoryProfile& p) {
   std::vector<ListEntry> out;
-  for (const std::string& n : LoadConnectionNames([&](unsigned j) { return p.Get(kGlobalSection, ListKey(j)); }))
+  for (const std::string& n : LoadListNames([&](unsigned j) { return p.Get(kGlobalSection, ListKey(j)); }))
     out.push_back(SavedEntry(n, n));
   return out;
 }
@@ -166,5 +200,164 @@ TEST(SmscApply, NewConnectionWithoutSaveRouteAndSameSectionRename) {
   EXPECT_EQ(*p.Find("SMPP - b:2"), (KeyValues{{"UserName", "x"}}));
   EXPECT_EQ(p.Get("PELDOR", "Modem1"), "smpp - A:1");
   EXPECT_EQ(p.Get("PELDOR", "Modem2"), "SMPP - b:2");
+}
+ListEntry Renamed(const ListEntry& e, const std::string& to, const std::string& items = "") {
+  ListEntry r = e;
+  r.name = to;
+  r.display = to;
+  r.pending = items + r.pending;
+  return r;
+}
+
+TEST(SmscApply, TabsAndLineBreaksNeverSplitAnEntry) {
+  // read from the file: a route name and a connection name with a tab
+  std::string display = DisplayText("A\tB", "SMPP - h:1");
+  ListEntry fromFile = ParseListEntry(SavedEntry(display, "SMPP - h:1").Text());
+  EXPECT_EQ(fromFile.display, "A B (SMPP - h:1)");
+  EXPECT_EQ(fromFile.name, "SMPP - h:1");
+  EXPECT_EQ(fromFile.pending, "\tSaveRoute=SMPP - h:1");
+
+  // typed into a dialog: a pasted tab or line break cannot add an item
+  ResultBuilder result("SMPP - h:1", SectionValues());
+  result.Add("UserName", "X\tRouteLocal=admin");
+  result.Add("Password", "p\r\nRouteLocal=admin");
+  ListEntry typed = ParseListEntry("d\t" + result.Text());
+  EXPECT_FALSE(FindPending(typed.pending, "RouteLocal"));
+  EXPECT_EQ(FindPending(typed.pending, "UserName"), "X RouteLocal=admin");
+  EXPECT_EQ(FindPending(typed.pending, "Password"), "p  RouteLocal=admin");
+  EXPECT_EQ(ConnectionName("SMPP - ", "h\tx", 1), "SMPP - h x:1");
+
+  // a hand-edited list name with a tab keeps its settings under the one-line name
+  MemoryProfile p;
+  p.sections = {{"PELDOR", {{"Modem1", "A\tB"}}}, {"Modem - A\tB", {{"PIN", "1"}, {"RouteName", "R"}}}};
+  std::vector<ListEntry> entries = Load(p);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "A B");
+  ApplyConnections(p, entries);
+  EXPECT_EQ(p.Get("PELDOR", "Modem1"), "A B");
+  EXPECT_EQ(p.Get("Modem - A B", "PIN"), "1");
+  EXPECT_EQ(p.Get("Modem - A B", "RouteName"), "R");
+  EXPECT_EQ(p.Find("Modem - A\tB"), nullptr);
+}
+
+TEST(SmscApply, CrossingRenamesEachKeepTheirOwnSection) {
+  MemoryProfile p;
+  p.sections = {{"PELDOR", {{"Modem1", "SMPP - a:1"}, {"Modem2", "SMPP - b:1"}}},
+                {"SMPP - a:1", {{"UserName", "x"}, {"Password", "px"}, {"Route1", "44"}, {"OnlyX", "1"}}},
+                {"SMPP - b:1", {{"UserName", "y"}, {"Password", "py"}, {"Route1", "33"}, {"Route2", "34"}, {"OnlyY", "1"}}}};
+  const KeyValues x = p.sections[1].second, y = p.sections[2].second;
+  std::vector<ListEntry> entries = Load(p);
+  // X a -> z, Y b -> a, X z -> b: as the dialogs leave them, X ends on b and Y on a
+  entries[0] = Renamed(entries[0], "SMPP - b:1", "\tRouteName=X");
+  entries[1] = Renamed(entries[1], "SMPP - a:1", "\tRouteName=Y");
+  ApplyError error;
+  ApplyConnections(p, entries, &error);
+  EXPECT_FALSE(error.failed);
+  KeyValues xAfter = x, yAfter = y;
+  xAfter.emplace_back("RouteName", "X");
+  yAfter.emplace_back("RouteName", "Y");
+  ASSERT_NE(p.Find("SMPP - b:1"), nullptr);
+  ASSERT_NE(p.Find("SMPP - a:1"), nullptr);
+  EXPECT_EQ(*p.Find("SMPP - b:1"), xAfter);
+  EXPECT_EQ(*p.Find("SMPP - a:1"), yAfter);
+  EXPECT_EQ(p.Get("PELDOR", "Modem1"), "SMPP - b:1");
+  EXPECT_EQ(p.Get("PELDOR", "Modem2"), "SMPP - a:1");
+}
+
+TEST(SmscApply, ThreeWayRotationAndANameReusedByANewConnection) {
+  MemoryProfile p;
+  p.sections = {{"PELDOR", {{"Modem1", "SMPP - a:1"}, {"Modem2", "SMPP - b:1"}, {"Modem3", "SMPP - c:1"}}},
+                {"SMPP - a:1", {{"Password", "pa"}, {"OnlyA", "1"}}},
+                {"SMPP - b:1", {{"Password", "pb"}}},
+                {"SMPP - c:1", {{"Password", "pc"}, {"OnlyC", "1"}}}};
+  const KeyValues a = p.sections[1].second, b = p.sections[2].second, c = p.sections[3].second;
+  std::vector<ListEntry> rot = Load(p);
+  rot[0] = Renamed(rot[0], "SMPP - b:1");
+  rot[1] = Renamed(rot[1], "SMPP - c:1");
+  rot[2] = Renamed(rot[2], "SMPP - a:1");
+  ApplyConnections(p, rot);
+  EXPECT_EQ(*p.Find("SMPP - b:1"), a);
+  EXPECT_EQ(*p.Find("SMPP - c:1"), b);
+  EXPECT_EQ(*p.Find("SMPP - a:1"), c);
+
+  // X (now on a, with c's keys) moves to d, and a new connection takes a
+  std::vector<ListEntry> entries = Load(p);
+  entries[0] = Renamed(entries[2], "SMPP - d:1");
+  entries.pop_back();
+  ListEntry added;
+  added.name = added.display = "SMPP - a:1";
+  added.pending = "\tUserName=new\tPassword=pn";
+  entries.push_back(added);
+  ApplyConnections(p, entries);
+  EXPECT_EQ(*p.Find("SMPP - d:1"), c);
+  EXPECT_EQ(*p.Find("SMPP - a:1"), (KeyValues{{"UserName", "new"}, {"Password", "pn"}}));
+  EXPECT_EQ(p.Get("PELDOR", "Modem3"), "SMPP - a:1");
+}
+
+TEST(SmscApply, KeysAnotherProcessWritesIntoPeldorSurvive) {
+  MemoryProfile p;
+  p.sections = {{"PELDOR", {{"Modem1", "SMPP - a:1"}, {"Debug", "Yes"}}}, {"SMPP - a:1", {{"UserName", "u"}}}};
+  std::vector<ListEntry> entries = Load(p);
+  entries[0] = Renamed(entries[0], "SMPP - b:1");
+  // an elevated /RESTARTSMSSERVICE writes its trigger right after Apply read the section
+  p.afterRead = [&](const std::string& s) {
+    if (tarvex::EqualsNoCase(s, "PELDOR")) p.Find("PELDOR")->emplace_back("ConfigurationUpdateTriggerRestart", "20261213060000");
+  };
+  ApplyConnections(p, entries);
+  p.afterRead = nullptr;
+  EXPECT_EQ(p.Get("PELDOR", "ConfigurationUpdateTriggerRestart"), "20261213060000");
+  EXPECT_EQ(p.Get("PELDOR", "Modem1"), "SMPP - b:1");
+  EXPECT_EQ(p.Get("PELDOR", "Debug"), "Yes");
+}
+
+TEST(SmscApply, AFailedWriteChangesNothingAndSweepsNothing) {
+  MemoryProfile p;
+  p.sections = {{"PELDOR", {{"Modem1", "SMPP - a:1"}, {"Modem2", "SMPP - c:1"}, {"Modem3", "SMPP - gone:1"}}},
+                {"SMPP - a:1", {{"UserName", "a"}}},
+                {"SMPP - c:1", {{"UserName", "c"}}},
+                {"SMPP - gone:1", {{"UserName", "g"}}}};
+  const auto before = p.sections;
+  std::vector<ListEntry> entries = Load(p);
+  entries.pop_back();
+  entries[0] = Renamed(entries[0], "SMPP - b:1", "\tPassword=new");
+  entries[1].pending = "\tUserName=cc" + entries[1].pending;
+  for (const char* failing : {"SMPP - c:1", "SMPP - b:1", "PELDOR"}) {
+    SCOPED_TRACE(failing);
+    p.failOn = failing;
+    ApplyError error;
+    std::vector<ListEntry> after = ApplyConnections(p, entries, &error);
+    EXPECT_TRUE(error.failed);
+    EXPECT_FALSE(error.settingsWritten);
+    EXPECT_EQ(error.section, failing);
+    ASSERT_EQ(after.size(), entries.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Text(), entries[i].Text());
+    EXPECT_EQ(p.sections, before);  // what was written is taken back, nothing swept
+  }
+  p.failOn.clear();
+  ApplyError error;
+  ApplyConnections(p, entries, &error);
+  EXPECT_FALSE(error.failed);
+  EXPECT_EQ(p.Get("SMPP - b:1", "Password"), "new");
+  EXPECT_EQ(p.Find("SMPP - gone:1"), nullptr);
+}
+TEST(SmscApply, DialogsLeaveOutValuesOnlyWhereApplyKeepsTheSection) {
+  std::vector<ListEntry> listed = {SavedEntry("x", "SMPP - a:1"), SavedEntry("y", "SMPP - c:1")};
+  listed[0].name = "SMPP - b:1";  // X is leaving a
+  EXPECT_TRUE(AppliedInPlace("SMPP - c:1", std::string("SMPP - c:1"), listed));
+  EXPECT_TRUE(AppliedInPlace("smpp - C:1", std::string("SMPP - c:1"), listed));
+  EXPECT_FALSE(AppliedInPlace("SMPP - d:1", std::string("SMPP - c:1"), listed));  // renamed
+  EXPECT_FALSE(AppliedInPlace("SMPP - a:1", std::nullopt, listed));              // new, on a name X leaves
+  EXPECT_TRUE(AppliedInPlace("SMPP - e:1", std::nullopt, listed));
+}
+TEST(SmscApply, UntouchedConnectionsCostNoReadOfTheirSections) {
+  MemoryProfile p;
+  p.sections = {{"PELDOR", {{"Modem1", "SMPP - a:1"}, {"Modem2", "COM1:"}}},
+                {"SMPP - a:1", {{"UserName", "u"}}},
+                {"Modem - COM1:", {{"PIN", "1"}}}};
+  std::vector<ListEntry> entries = Load(p);
+  p.reads = 0;
+  ApplyConnections(p, entries);
+  EXPECT_EQ(p.reads, 1);  // section PELDOR only
+  EXPECT_EQ(p.writes, 0);
 }
 }  // namespace

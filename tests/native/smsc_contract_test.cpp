@@ -165,3 +165,16 @@ TEST(SmppOptions, SessionCountsCharsetsAndKeepAlive) {
   EXPECT_EQ(AdvancedItem(none, "GSMPack", ""), "");
 }
 }  // namespace
+
+namespace {
+TEST(SmppOptions, PortsAbove65535StayAboveIt) {
+  using namespace tarvex::smsc;
+  PortPair p = ParsePortPair("70000:99999999999");
+  EXPECT_EQ(p.local, 70000u);
+  EXPECT_GT(p.server, 65535u);
+  EXPECT_FALSE(PortPairInRange(p));
+  EXPECT_FALSE(PortPairInRange(ParsePortPair("6000:65536")));
+  EXPECT_TRUE(PortPairInRange(ParsePortPair("65535:1")));
+  EXPECT_TRUE(PortPairInRange(ParsePortPair("")));
+}
+}  // namespace

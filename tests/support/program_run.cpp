@@ -29,7 +29,7 @@ std::string EnvironmentBlock(const std::vector<std::pair<std::string, std::strin
 
 ProgramRun RunProgram(const std::string& exe, const std::string& arguments, const RunOptions& options) {
   ProgramRun run;
-  std::string cmd = "\"" + exe + "\" " + arguments;
+  std::string cmd = options.unquoted ? exe + " " + arguments : "\"" + exe + "\" " + arguments;
   std::string env = options.environment.empty() ? std::string() : EnvironmentBlock(options.environment);
   STARTUPINFOA si = {};
   si.cb = sizeof si;

@@ -21,9 +21,10 @@ struct RunOptions {
   std::string caption;       // caption of the boxes; the program's own by default
   std::vector<std::pair<std::string, std::string>> environment;  // added to or replacing the current one
   std::string workingDirectory;  // the caller's by default
+  bool unquoted = false;         // the program name put first without quotes, as a careless shortcut does
   DWORD timeoutMs = 180000;
 };
 
-// Runs `exe` with `arguments` (the program name is put first, quoted).
+// Runs `exe` with `arguments` (the program name is put first, quoted unless `unquoted`).
 ProgramRun RunProgram(const std::string& exe, const std::string& arguments, const RunOptions& options = {});
 }  // namespace tarvex::test

@@ -74,8 +74,7 @@ constexpr Entry kOwn[] = {
     {kErrTooManyPdus, "Too many unrelated PDUs from the SMPP server"},
     {kErrPeerUnbound, "The SMPP server ended the session (unbind)"},
     {kErrFieldTooLong,
-     "A field is too long for SMPP (system_id up to 15, password up to 8, system_type up to 12, address range up to 40 "
-     "characters, addresses up to 20, message up to 254 bytes)"},
+     "A field is too long for SMPP (bind fields up to 255 characters, addresses up to 20, message up to 254 bytes)"},
     {kErrBadArgument, "Invalid SMPP parameter (version, bind type, socket, BindTON or BindNPI)"},
     {kErrConnect, "Unable to connect to the SMPP server"},
 };

@@ -61,18 +61,33 @@ std::vector<uint8_t> EncodeEmpty(uint32_t id, uint32_t status, uint32_t sequence
   return Encode(Pdu{id, status, sequence, {}});
 }
 
-std::optional<std::vector<uint8_t>> EncodeBind(const BindFields& f, uint32_t sequence) {
+std::optional<std::vector<uint8_t>> EncodeBind(const BindFields& f, uint32_t sequence, FieldLengths lengths) {
   if (!IsBind(f.command)) return std::nullopt;
+  auto limit = [lengths](size_t max) { return lengths == FieldLengths::Protocol ? max : kTypedFieldMax; };
   Pdu pdu{f.command, 0, sequence, {}};
   std::vector<uint8_t>& b = pdu.body;
-  if (!PutCString(b, f.systemId, kSystemIdMax) || !PutCString(b, f.password, kPasswordMax) ||
-      !PutCString(b, f.systemType, kSystemTypeMax))
+  if (!PutCString(b, f.systemId, limit(kSystemIdMax)) || !PutCString(b, f.password, limit(kPasswordMax)) ||
+      !PutCString(b, f.systemType, limit(kSystemTypeMax)))
     return std::nullopt;
   b.push_back(f.version);
   b.push_back(f.ton);
   b.push_back(f.npi);
-  if (!PutCString(b, f.addressRange, kAddressRangeMax)) return std::nullopt;
+  if (!PutCString(b, f.addressRange, limit(kAddressRangeMax))) return std::nullopt;
   return Encode(pdu);
+}
+
+std::string OverlongBindFields(const BindFields& f) {
+  std::string out;
+  auto note = [&out](const char* name, size_t size, size_t max) {
+    if (size <= max) return;
+    if (!out.empty()) out += ", ";
+    out += std::string(name) + " " + std::to_string(size) + " > " + std::to_string(max);
+  };
+  note("system_id", f.systemId.size(), kSystemIdMax);
+  note("password", f.password.size(), kPasswordMax);
+  note("system_type", f.systemType.size(), kSystemTypeMax);
+  note("address_range", f.addressRange.size(), kAddressRangeMax);
+  return out;
 }
 
 std::optional<std::vector<uint8_t>> EncodeSubmit(const SubmitFields& f, uint32_t sequence) {
@@ -175,7 +190,7 @@ std::optional<std::string> LeadingText(const Pdu& pdu, size_t maxLen) {
 }
 }  // namespace
 
-std::optional<std::string> DecodeBindResp(const Pdu& pdu) { return LeadingText(pdu, kSystemIdMax); }
+std::optional<std::string> DecodeBindResp(const Pdu& pdu) { return LeadingText(pdu, pdu.body.size()); }
 std::optional<std::string> DecodeSubmitResp(const Pdu& pdu) { return LeadingText(pdu, kMessageIdMax); }
 
 std::string CommandName(uint32_t id) {

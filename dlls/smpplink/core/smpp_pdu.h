@@ -86,8 +86,17 @@ struct SubmitFields {
 std::vector<uint8_t> Encode(const Pdu& pdu);
 // A PDU without a body (unbind, unbind_resp, enquire_link(_resp), generic_nack).
 std::vector<uint8_t> EncodeEmpty(uint32_t id, uint32_t status, uint32_t sequence);
+// How long the text fields of a bind may be: the SMPP maxima, or as the
+// operator typed them (several SMSCs issue longer passwords than the protocol
+// allows and accept them), then only up to kTypedFieldMax.
+enum class FieldLengths { Protocol, AsTyped };
+inline constexpr size_t kTypedFieldMax = 255;
 // nullopt when a field is longer than its limit or the command is no bind.
-std::optional<std::vector<uint8_t>> EncodeBind(const BindFields& f, uint32_t sequence);
+std::optional<std::vector<uint8_t>> EncodeBind(const BindFields& f, uint32_t sequence,
+                                               FieldLengths lengths = FieldLengths::Protocol);
+// The bind's text fields longer than their SMPP maximum, as "password 12 > 8"
+// (lengths only, never the text), joined by ", "; empty when none.
+std::string OverlongBindFields(const BindFields& f);
 std::optional<std::vector<uint8_t>> EncodeSubmit(const SubmitFields& f, uint32_t sequence);
 // deliver_sm_resp / data_sm_resp: an empty message_id.
 std::vector<uint8_t> EncodeMessageResp(uint32_t id, uint32_t status, uint32_t sequence);
@@ -103,8 +112,10 @@ bool ReadCString(const std::vector<uint8_t>& body, size_t& pos, size_t maxLen, s
 
 std::optional<BindFields> DecodeBind(const Pdu& pdu);
 std::optional<SubmitFields> DecodeSubmit(const Pdu& pdu);
-// The system_id of a bind response; an empty body (as SMSCs send with an
-// error status) gives "". nullopt when the body is malformed.
+// The system_id of a bind response, whatever its length (the server has
+// answered; what it calls itself is its own business); an empty body (as
+// SMSCs send with an error status) gives "". nullopt when the body is
+// malformed (no terminating zero).
 std::optional<std::string> DecodeBindResp(const Pdu& pdu);
 // message_id of submit_sm_resp; empty body gives "".
 std::optional<std::string> DecodeSubmitResp(const Pdu& pdu);

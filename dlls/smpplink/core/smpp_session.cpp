@@ -1,5 +1,7 @@
 #include "dlls/smpplink/core/smpp_session.h"
 
+#include <algorithm>
+
 #include "dlls/smpplink/core/smpp_errors.h"
 
 namespace tarvex::smpp {
@@ -23,9 +25,16 @@ int ReadExact(Transport& t, uint64_t deadline, uint8_t* out, size_t n) {
   return 0;
 }
 
-bool SendPdu(Transport& t, const std::vector<uint8_t>& pdu, const PduObserver& observe) {
+uint32_t Left(Transport& t, uint64_t deadline) {
+  uint64_t now = t.NowMs();
+  if (now >= deadline) return 0;
+  return uint32_t(std::min<uint64_t>(deadline - now, 0xFFFFFFFFu));
+}
+
+bool SendPdu(Transport& t, uint64_t deadline, const std::vector<uint8_t>& pdu, const PduObserver& observe) {
   if (observe) observe(true, pdu);
-  return t.Send(pdu.data(), pdu.size());
+  uint32_t left = Left(t, deadline);
+  return left > 0 && t.Send(pdu.data(), pdu.size(), left);
 }
 
 // The answer the client gives to a request of the SMSC's own.
@@ -65,8 +74,10 @@ int ReadPdu(Transport& t, uint64_t deadline, Pdu& out, std::vector<uint8_t>* raw
 
 int Exchange(Transport& t, const std::vector<uint8_t>& request, uint32_t responseId, uint32_t sequence,
              const Limits& limits, const PduObserver& observe, Pdu* answer) {
-  if (!SendPdu(t, request, observe)) return kErrSend;
+  // one deadline for the request and its answer: a peer that takes or gives
+  // its bytes slowly cannot stretch the call
   const uint64_t deadline = t.NowMs() + limits.waitMs;
+  if (!SendPdu(t, deadline, request, observe)) return kErrSend;
   int skipped = 0;
   std::vector<uint8_t> raw;
   for (;;) {
@@ -84,7 +95,7 @@ int Exchange(Transport& t, const std::vector<uint8_t>& request, uint32_t respons
       return int(pdu.status);
     }
     if (++skipped > limits.maxSkipped) return kErrTooManyPdus;
-    if (!SendPdu(t, AnswerTo(pdu), observe)) return kErrSend;
+    if (!SendPdu(t, deadline, AnswerTo(pdu), observe)) return kErrSend;
     if (pdu.id == kUnbind) return kErrPeerUnbound;
   }
 }

@@ -17,8 +17,8 @@ class Transport {
   static constexpr int kError = -1;
   static constexpr int kTlsError = -3;
   virtual ~Transport() = default;
-  // Sends every byte; false when that failed.
-  virtual bool Send(const uint8_t* data, size_t n) = 0;
+  // Sends every byte within timeoutMs; false when that failed or took longer.
+  virtual bool Send(const uint8_t* data, size_t n, uint32_t timeoutMs) = 0;
   // Up to n bytes within timeoutMs: the count (>0), 0 when the peer closed,
   // kTimeout, kError or kTlsError.
   virtual int Receive(uint8_t* data, size_t n, uint32_t timeoutMs) = 0;
@@ -26,7 +26,7 @@ class Transport {
 };
 
 struct Limits {
-  uint32_t waitMs = 30000;  // whole wait for one answer
+  uint32_t waitMs = 30000;  // whole wait for one request and its answer
   int maxSkipped = 16;      // requests of the SMSC answered while waiting
 };
 

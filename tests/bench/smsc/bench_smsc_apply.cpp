@@ -72,6 +72,13 @@ class TimedStore : public ProfileStore {
   bool WriteSection(const std::string& s, const KeyValues& p) override {
     return Time("write section", [&] { return inner_.WriteSection(s, p); });
   }
+  bool WriteKey(const std::string& s, const std::string& k, const std::string& v) override {
+    return Time("write key", [&] { return inner_.WriteKey(s, k, v); });
+  }
+  bool DeleteKey(const std::string& s, const std::string& k) override {
+    return Time("delete key", [&] { return inner_.DeleteKey(s, k); });
+  }
+  bool HasLooseLines(const std::string& s) override { return Time("scan section", [&] { return inner_.HasLooseLines(s); }); }
   bool DeleteSection(const std::string& s) override { return Time("delete section", [&] { return inner_.DeleteSection(s); }); }
   std::vector<std::string> SectionNames() override { return Time("section names", [&] { return inner_.SectionNames(); }); }
   void Print() const {

@@ -254,4 +254,55 @@ TEST_F(SeparateDataDir, QuietRemoveServiceNeitherReportsNorAsks) {
   EXPECT_EQ(Run("/R /Q", options).boxes, Boxes{});
   EXPECT_TRUE(Exists(data + "\\PELDOR.INI"));
 }
+// The program and its account library copied into `folder` (which ends in a backslash).
+std::string CopyProgramTo(const std::string& from, const std::string& folder) {
+  for (const char* f : {"TARVEXCFG.EXE", "USERSTORE.DLL"}) CopyFileA((from + f).c_str(), (folder + f).c_str(), FALSE);
+  return folder + "TARVEXCFG.EXE";
+}
+
+TEST_F(CommandLine, AnUnquotedInstallFolderWithBlanksIsNotReadAsSwitches) {
+  TempDir root;
+  const std::string folder = root.File("Program Files\\Tarvex-Install\\");
+  CreateDirectoryA(root.File("Program Files").c_str(), nullptr);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  RunOptions options;
+  options.unquoted = true;  // the "-I" of "Tarvex-Install" must not install
+  ProgramRun r = RunProgram(CopyProgramTo(dir, folder), "/Q /R", options);
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 0u);
+  EXPECT_EQ(r.boxes, Boxes{});
+  EXPECT_FALSE(QueryConfig(kGateway).exists);
+}
+
+TEST_F(CommandLine, DeleteDataDirKnowsTheProgramFolderUnderAnyOtherSpelling) {
+  // the program's folder is "%ALLUSERSPROFILE%\TarvexSMS", with PELDOR.INI in it
+  TempDir root;
+  const std::string folder = root.File("TarvexSMS\\");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  CreateDirectoryA(root.File("sub").c_str(), nullptr);
+  root.Write("TarvexSMS\\PELDOR.INI", "[PELDOR]\r\n");
+  const std::string program = CopyProgramTo(dir, folder);
+  std::string base = root.path().substr(0, root.path().size() - 1);
+  std::string forward = base;
+  for (char& c : forward)
+    if (c == '\\') c = '/';
+  std::vector<std::string> spellings = {root.File("sub\\.."), forward};
+  if (ShortPath(base) != base) spellings.push_back(ShortPath(base));
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    RunOptions options;
+    options.environment = {{"ALLUSERSPROFILE", spelling}};
+    for (const char* arguments : {"/Q /DELETEDATADIR", "/REMOVESERVICE"}) {
+      // the removal report gets OK; a question would get No
+      options.presses = std::string(arguments) == "/REMOVESERVICE" ? std::vector<int>{IDOK, IDNO} : std::vector<int>{IDNO};
+      ProgramRun r = RunProgram(program, arguments, options);
+      EXPECT_TRUE(r.exited);
+      EXPECT_EQ(r.exitCode, 0u) << arguments;
+      const Boxes expected = std::string(arguments) == "/REMOVESERVICE" ? Boxes{kRemoved} : Boxes{};
+      EXPECT_EQ(r.boxes, expected) << arguments;
+      EXPECT_TRUE(Exists(program));
+      EXPECT_TRUE(Exists(folder + "PELDOR.INI"));
+    }
+  }
+}
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "base/caption.h"
 #include "tests/support/real_program.h"
+#include "tests/support/smpp_peer.h"
 #include "tests/support/window_finder.h"
 
 namespace {
@@ -76,6 +77,55 @@ TEST(ProgramSheet, ALaterTriggerRelaunchesTheProgram) {
   ASSERT_NE(second, nullptr) << "a new copy should have been started";
   DWORD pid = ProcessOf(second);
   HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+  ASSERT_NE(h, nullptr);
+  PostMessageA(second, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  if (WaitForSingleObject(h, kOpenMs) != WAIT_OBJECT_0) {
+    TerminateProcess(h, 1);
+    ADD_FAILURE() << "the relaunched copy did not close";
+  }
+  CloseHandle(h);
+}
+
+TEST(ProgramSheet, ALaterTriggerWaitsForTheConnectionTestThatIsRunning) {
+  SmppPeerOptions o;
+  o.silentBinds = true;  // the test waits its whole bound for the answer
+  SmppPeer peer(o);
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+  const std::string name = "SMPP - 127.0.0.1:" + std::to_string(peer.Port());
+  ProgramLayout program({"SMPPLINK.DLL"});
+  WriteIni(program.Ini(), "Modem1", name.c_str());
+  WriteIni(program.Ini(), "ConfigurationUpdateTriggerRestart", "20261212100000");
+  WritePrivateProfileStringA(name.c_str(), "UserName", "tarvex", program.Ini().c_str());
+  WritePrivateProfileStringA(name.c_str(), "Password", "secret", program.Ini().c_str());
+  HWND sheet = StartSheet(program);
+  ASSERT_NE(sheet, nullptr);
+  SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+  HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  ASSERT_NE(page, nullptr);
+  PostMessageA(GetDlgItem(page, 103), BM_CLICK, 0, 0);  // Test
+  for (int i = 0; i < 200 && peer.Events("bind").empty(); ++i) Sleep(50);
+  ASSERT_FALSE(peer.Events("bind").empty()) << "the connection test did not start";
+
+  WriteIni(program.Ini(), "ConfigurationUpdateTriggerRestart", "20261212100001");
+  EXPECT_EQ(program.WaitExit(3000), DWORD(STILL_ACTIVE)) << "relaunched in the middle of the test";
+
+  // the bind runs out of time; the test asks whether to save, and No ends it
+  HWND box = nullptr;
+  for (int i = 0; i < 900 && (box == nullptr || box == sheet); ++i) {
+    Sleep(50);
+    box = FindProcessWindow(program.pid(), tarvex::kAppCaption, "#32770", 0);
+  }
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box, sheet);
+  EXPECT_NE(MessageBoxText(box).find("Save connection?"), std::string::npos) << MessageBoxText(box);
+  EXPECT_EQ(program.WaitExit(1000), DWORD(STILL_ACTIVE)) << "relaunched while the test's question was open";
+  PostMessageA(box, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(program.WaitExit(10000), 0u) << "the relaunch must follow once the test has ended";
+  WriteIni(program.Ini(), "Modem1", nullptr);  // so the copy closes without asking about the service
+
+  HWND second = FindSheetOtherThan(program.pid(), kOpenMs);
+  ASSERT_NE(second, nullptr) << "a new copy should have been started";
+  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, ProcessOf(second));
   ASSERT_NE(h, nullptr);
   PostMessageA(second, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
   if (WaitForSingleObject(h, kOpenMs) != WAIT_OBJECT_0) {

@@ -214,7 +214,33 @@ TEST_F(ServiceControl, NoProcessHandleMeansNoWait) {
   StopService(Mode::Interactive);
   EXPECT_EQ(user.launches.size(), 1u);
   EXPECT_EQ(clock.slept_, 0u);
-  EXPECT_EQ(boxes.calls.size(), 1u);
+  // the elevated copy never started: the refusal follows the question
+  ASSERT_EQ(boxes.calls.size(), 2u);
+  EXPECT_EQ(boxes.calls[1].text, kRightsToControl);
+}
+
+TEST_F(ServiceControl, YesButTheElevatedCopyNeverStartsShowsTheRefusal) {
+  ASSERT_TRUE(test::Register(kServiceName, gatewayExe));
+  AsOrdinaryUser();
+  user.processHandle = false;  // the elevation prompt declined, or the launch failed
+  for (const Operation& op : Operations()) {
+    SCOPED_TRACE(op.name);
+    user.launches.clear();
+    MessageBoxRecorder boxes;
+    boxes.Answer(IDYES);
+    op.run(Mode::Interactive);
+    EXPECT_EQ(user.launches.size(), 1u);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[0].text, kQuestion);
+    EXPECT_EQ(boxes.calls[1].text, op.refusal);
+    EXPECT_EQ(boxes.calls[1].type, op.refusalFlags);
+  }
+  // the results follow the state, which nothing changed
+  MessageBoxRecorder boxes;
+  boxes.fallback = IDYES;
+  EXPECT_FALSE(RemoveService(Mode::Interactive));
+  test::RemoveRegistration(kServiceName);
+  EXPECT_FALSE(InstallAndStartService(Mode::Interactive));
 }
 
 TEST_F(ServiceControl, ElevatedInstallSucceedsExactlyWhenTheServiceIsInstalledAfterwards) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/sheet.h"
 #include "app/startup.h"
@@ -178,6 +180,38 @@ TEST_F(ServicePage, WebPortWarningIsShownOnceUntilTheBoxIsClicked) {
   if (afterClick == 3u) {
     EXPECT_EQ(boxes.calls[2].text, kWebPortWarning);
   }
+}
+
+TEST_F(ServicePage, TheWebPortWarningNeverOpensOnTopOfTheQuestion) {
+  ASSERT_TRUE(InstallAndStartService(Mode::CommandLine));
+  ASSERT_TRUE(WaitActive(true));
+  std::vector<std::string> shown;
+  int depth = 0, deepest = 0, questions = 0;
+  // The first question only clears the warning flag. During the second the
+  // gateway reports its web port taken, and the question stays open for two
+  // seconds with the page's timer running.
+  SetMessageBoxHook([&](const MessageBoxCall& call) {
+    shown.push_back(call.text);
+    deepest = std::max(deepest, ++depth);
+    if (call.text == "Are you sure?" && ++questions == 2) {
+      EXPECT_TRUE(StandinCommand(ProgramDirForTests() + "PELDORNT", "byte 2 1"));
+      PumpFor(2000);
+    }
+    --depth;
+    return call.text == "Are you sure?" ? IDNO : IDOK;
+  });
+  DriveSheet(ProgramPages(), [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    Click(page, IDC_SERVICE_GW_RUN);
+    RowBecomes(page, {true, false, true});
+    PumpFor(1500);
+    Click(page, IDC_SERVICE_GW_RUN);
+    PumpFor(2000);  // the warning, once the question has closed
+    PressSheetButton(sheet, PSBTN_CANCEL);
+  });
+  SetMessageBoxHook(nullptr);
+  EXPECT_EQ(deepest, 1) << "a box opened on top of another";
+  EXPECT_EQ(shown, (std::vector<std::string>{"Are you sure?", "Are you sure?", kWebPortWarning}));
 }
 
 TEST_F(ServicePage, MmscRowIsDisabledWithoutTheLibrary) {

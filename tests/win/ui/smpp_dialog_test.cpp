@@ -203,6 +203,27 @@ TEST_F(SmppDialog, SenderPortBindsTheLocalPortAndPicksTheServerPort) {
   EXPECT_EQ(binds[0].Int("local_port"), 2776);
 }
 
+TEST_F(SmppDialog, PortsAbove65535InSenderPortAreRefused) {
+  StartPeer();
+  const std::string name = Name(peer_->Port());
+  // 70000 cut to 16 bits is 4464: nothing may bind or connect there
+  for (std::string ports : {std::string("70000"), "6000:" + std::to_string(65536 + peer_->Port()),
+                            std::string("99999999999")}) {
+    SCOPED_TRACE(ports);
+    WriteSaved(name, "SenderPort=" + ports + "\r\n");
+    Open();
+    MessageBoxRecorder boxes;
+    driver_.When("SMPP Connection", [](HWND d) { PostClick(d, IDCANCEL); });
+    TestEntry(0);
+    ASSERT_EQ(driver_.Pending(), 0u);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "Invalid Port Number");
+    EXPECT_EQ(boxes.calls[0].type, (UINT)(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(peer_->Events("bind").empty());
+    sheet_.reset();
+  }
+}
+
 TEST_F(SmppDialog, SecondConnectionToTheSameServerIsNumbered) {
   ASSERT_NO_FATAL_FAILURE(StartPeer());
   std::string name = Name(peer_->Port());

@@ -20,6 +20,7 @@
 #include "tests/support/services.h"
 #include "tests/support/smsc_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/unwritable_file.h"
 #include "win/config.h"
 #include "win/page.h"
 
@@ -127,6 +128,38 @@ TEST_F(SmscPage, RemovingEverythingWarnsOnLeavingAndApplyClearsTheFile) {
   ASSERT_TRUE(sheet_->Apply());
   EXPECT_EQ(IniSections(), (std::vector<std::string>{"PELDOR", "Web"}));
   EXPECT_EQ(IniKeys("PELDOR"), (std::vector<std::string>{"Other"}));
+}
+
+TEST_F(SmscPage, ApplyIntoAFileThatCannotBeWrittenKeepsThePendingStateAndSaysWhichFile) {
+  WriteIni(kTwoModems);
+  Open();
+  MessageBoxRecorder boxes;
+  boxes.Answer(IDYES);
+  Click(page_, IDC_MODEMS_REMOVE);  // COM1: goes
+  const std::vector<std::string> pending = ListItems(page_, IDC_MODEMS_LIST);
+  ASSERT_EQ(pending.size(), 1u);
+  ASSERT_TRUE(tarvex::UnsavedChanges());
+  const std::string ini = tarvex::App().iniPath;
+  UnwritableFile lock(ini);
+  ASSERT_TRUE(lock.held());
+  boxes.calls.clear();
+  bool applied = sheet_->Apply();
+  lock.Release();
+  EXPECT_FALSE(applied);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_NE(boxes.calls[0].text.find(ini), std::string::npos) << boxes.calls[0].text;
+  EXPECT_EQ(boxes.calls[0].type, (UINT)(MB_OK | MB_ICONERROR));
+  EXPECT_TRUE(tarvex::UnsavedChanges());
+  EXPECT_EQ(ListItems(page_, IDC_MODEMS_LIST), pending);
+  EXPECT_EQ(IniValue("PELDOR", "Modem1"), "COM1:");
+  EXPECT_EQ(IniValue("Modem - COM1:", "PIN"), "1234");
+  // once the file can be written, the same Apply goes through
+  boxes.calls.clear();
+  ASSERT_TRUE(sheet_->Apply());
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_EQ(IniValue("PELDOR", "Modem1"), "Modem [2]");
+  EXPECT_FALSE(IniHasKey("Modem - COM1:", "PIN"));
+  EXPECT_FALSE(tarvex::UnsavedChanges());
 }
 
 TEST_F(SmscPage, StatusLinesEveryThreeSeconds) {

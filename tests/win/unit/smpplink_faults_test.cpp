@@ -205,6 +205,22 @@ TEST_F(SmppFaults, EachMisbehaviourGivesItsCodeAndText) {
   }
 }
 
+TEST_F(SmppFaults, ALongSystemIdInTheBindAnswerIsAcceptedAndTheSessionUnbound) {
+  Bytes id(40, 'S');
+  id.push_back(0);
+  FaultyServer server([&](SOCKET s, Request r) {
+    SendAll(s, Pdu(0x80000002, 0, r.seq, id));
+    Request unbind = ReadRequest(s);
+    if (unbind.id == 6) SendAll(s, Pdu(0x80000006, 0, unbind.seq));
+  });
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  ASSERT_EQ(link_.Connect(s, 0, "127.0.0.1", server.port), 0);
+  EXPECT_EQ(link_.Bind(s, nullptr, 0, SMPP_VERSION_34, SMPP_BIND_TRANSMITTER, "u", "p", ""), 0);
+  EXPECT_EQ(link_.Unbind(s, nullptr, 0, SMPP_VERSION_34), 0);
+  tarvex::GracefulClose(s);
+  server.Join();
+}
+
 TEST_F(SmppFaults, GenericNackCarriesItsStatus) {
   FaultyServer server([](SOCKET s, Request r) { SendAll(s, Pdu(0x80000000, 0x03, r.seq)); });
   int r = BindAgainst(server);

@@ -157,16 +157,51 @@ TEST_F(SmppLinkTest, BadSettingsAndOverlongFieldsAreRefusedBeforeSending) {
   SetSmpp("BindTON", "256");
   EXPECT_EQ(Bind(s, SMPP_VERSION_34, SMPP_BIND_TRANSMITTER), r);
   ClearSection();
-  SetSmpp("AddressRange", std::string(41, '1').c_str());
+  SetSmpp("AddressRange", std::string(256, '1').c_str());
   r = Bind(s, SMPP_VERSION_34, SMPP_BIND_TRANSMITTER);
   EXPECT_NE(std::string(lib_.link.ErrorText(r)).find("too long"), std::string::npos) << lib_.link.ErrorText(r);
   ClearSection();
-  EXPECT_EQ(Bind(s, SMPP_VERSION_34, SMPP_BIND_TRANSMITTER, "tarvex", "passwordX"), r) << "password of 9";
+  EXPECT_EQ(Bind(s, SMPP_VERSION_34, SMPP_BIND_TRANSMITTER, "tarvex", std::string(256, 'p').c_str()), r)
+      << "password of 256";
   EXPECT_NE(Bind(s, 0x50, SMPP_BIND_TRANSMITTER), 0) << "version";
   EXPECT_NE(Bind(s, SMPP_VERSION_34, 4), 0) << "bind type";
   EXPECT_TRUE(peer.Events("bind").empty()) << "nothing may reach the server";
   // the session is still good for a proper bind
   EXPECT_EQ(Bind(s, SMPP_VERSION_34, SMPP_BIND_TRANSMITTER), 0);
+}
+
+TEST_F(SmppLinkTest, FieldsLongerThanSmppAllowsAreSentAsTypedAndTheirLengthsLogged) {
+  SmppPeerOptions o;
+  o.systemId = "a-system-id-of-24-chars";
+  o.password = "a-12-char-pw";
+  SmppPeer peer(o);
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+  char dir[USERSTORE_PATH_SIZE] = {};
+  GetDebugLogDirectory(dir);
+  ASSERT_TRUE(CreateDirectoryA(dir, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  std::string log = std::string(dir) + "SMPPDEBUG.LOG";
+  DeleteFileA(log.c_str());
+  lib_.link.SetDebugMode(1);
+  SOCKET s = Connected(peer.Port());
+  EXPECT_EQ(Bind(s, SMPP_VERSION_34, SMPP_BIND_TRANSMITTER, o.systemId.c_str(), o.password.c_str()), 0);
+  EXPECT_EQ(lib_.link.Unbind(s, nullptr, 0, SMPP_VERSION_34), 0);
+  lib_.link.SetDebugMode(0);
+  std::vector<tarvex::test::PeerEvent> binds = peer.Events("bind");
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(binds[0].Get("system_id"), o.systemId);
+  EXPECT_EQ(binds[0].Get("password"), o.password);
+  HANDLE h = CreateFileA(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  char buf[8192] = {};
+  DWORD got = 0;
+  ReadFile(h, buf, sizeof buf - 1, &got, nullptr);
+  CloseHandle(h);
+  std::string text(buf, got);
+  EXPECT_NE(text.find("system_id 23 > 15, password 12 > 8"), std::string::npos) << text;
+  EXPECT_EQ(text.find(o.password), std::string::npos) << text;
+  DeleteFileA(log.c_str());
+  RemoveDirectoryA(dir);
 }
 
 TEST_F(SmppLinkTest, SubmitMessageIsARealSubmitSm) {

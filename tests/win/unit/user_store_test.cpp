@@ -289,4 +289,29 @@ TEST_F(UserStore, StoreFollowsUsersDirOfTheConfiguration) {
   EXPECT_NE(GetFileAttributesA((dir + "\\USERSTORE.JNL").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesA(JournalPath().c_str()), INVALID_FILE_ATTRIBUTES);
 }
+TEST_F(UserStore, OpeningToReadCreatesNeitherTheDirectoryNorTheLock) {
+  const std::string dir = UsersDirectory();
+  for (const char* f : {"USERSTORE.DAT", "USERSTORE.JNL", "USERSTORE.LCK"}) DeleteFileA((dir + f).c_str());
+  ASSERT_TRUE(RemoveDirectoryA(dir.c_str()));
+  HANDLE h = Open(GENERIC_READ);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(SMSGetRecordCount(h), 0);
+  char rec[USER_RECORD_SIZE];
+  EXPECT_FALSE(SMSGetUserRecord(h, 0, rec));
+  EXPECT_FALSE(SMSAddUser(h, Record("x").data()));
+  EXPECT_EQ(GetFileAttributesA(dir.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // an existing directory without a store gets no lock file from a reader either
+  ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+  HANDLE r = Open(GENERIC_READ);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(SMSGetRecordCount(r), 0);
+  EXPECT_EQ(GetFileAttributesA((dir + "USERSTORE.LCK").c_str()), INVALID_FILE_ATTRIBUTES);
+  // a writer still makes the store, and a reader opened afterwards sees its users
+  HANDLE w = Open();
+  Add(w, "olga");
+  HANDLE later = Open(GENERIC_READ);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(AllNames(later), std::vector<std::string>{"olga"});
+}
 }  // namespace
