@@ -12,6 +12,7 @@
 #include "service/service_control.h"
 #include "win/config.h"
 #include "win/delete_tree.h"
+#include "win/file.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
 

@@ -12,7 +12,9 @@
 #include "base/yesno.h"
 #include "contracts/userstore.h"
 #include "win/config.h"
+#include "win/file.h"
 #include "win/ini.h"
+#include "win/module_path.h"
 
 namespace tarvex {
 namespace {
@@ -26,15 +28,7 @@ std::string ReadTrigger(size_t maxChars) {
 bool CacheQSize() { return IsYes(IniRead(App().iniPath, "PELDOR", "CacheQSize", "")); }
 
 uint32_t ReadQueueCounter() {
-  std::string path = StatsDir() + "SMSQSIZE" + ".CTR";
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  char bytes[4];
-  DWORD got = 0;
-  if (!ReadFile(h, bytes, sizeof bytes, &got, nullptr)) got = 0;
-  CloseHandle(h);
-  return QueueCounterFromBytes(std::string_view(bytes, got));
+  return QueueCounterFromBytes(ReadFileHead(StatsDir() + "SMSQSIZE" + ".CTR", 4));
 }
 
 long CountRequestFiles(const std::string& dir) {
@@ -52,7 +46,7 @@ long CountRequestFiles(const std::string& dir) {
 // Relaunches the program and ends this copy; the open sheet goes without
 // applying anything. A failed relaunch still ends the process.
 [[noreturn]] void Relaunch() {
-  std::string exe = ExePath();
+  std::string exe = ProgramPath();
   ShellExecuteA(nullptr, nullptr, exe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   ExitProcess(0);
 }

@@ -6,6 +6,7 @@
 #include "contracts/bindings.h"
 #include "contracts/userstore.h"
 #include "win/config.h"
+#include "win/file.h"
 #include "win/msgbox.h"
 
 namespace tarvex {

@@ -25,6 +25,8 @@
 #include "win/ini.h"
 #include "win/msgbox.h"
 #include "win/page.h"
+#include "win/wait_cursor.h"
+#include "win/window_text.h"
 
 namespace tarvex {
 namespace {
@@ -60,14 +62,7 @@ std::string DisplayFor(const std::string& name, const std::string& pending) {
   return DisplayText(routeName, name);
 }
 
-std::string ItemText(HWND page, int index) {
-  LRESULT len = SendMessageA(List(page), LB_GETTEXTLEN, (WPARAM)index, 0);
-  if (len == LB_ERR) return {};
-  std::string s((size_t)len + 1, '\0');
-  SendMessageA(List(page), LB_GETTEXT, (WPARAM)index, (LPARAM)s.data());
-  s.resize((size_t)len);
-  return s;
-}
+std::string ItemText(HWND page, int index) { return ListBoxItemText(List(page), index); }
 
 int Count(HWND page) { return (int)SendMessageA(List(page), LB_GETCOUNT, 0, 0); }
 
@@ -168,11 +163,13 @@ void TestModem(HWND page, int index) {
   bool ok = true;
   WapDial& wap = WapDialOnFirstUse();
   if (wap.Bound()) {
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    std::string tail = entry.Tail();
-    DWORD out = 0;
-    UINT_PTR got = wap.Allocate(tail.c_str(), 60, &out);
-    SetCursor(old);
+    UINT_PTR got = 0;
+    {
+      WaitCursor wait;
+      std::string tail = entry.Tail();
+      DWORD out = 0;
+      got = wap.Allocate(tail.c_str(), 60, &out);
+    }
     if (!got) {
       AppMessageBox(page, "Modem is in use by the TarvexSMS service.\r\n\r\nPlease try again later.",
                     MB_OK | MB_ICONERROR);
@@ -187,13 +184,13 @@ void TestModem(HWND page, int index) {
                       "Service must be temporarily stopped to permit the connection to be tested.\r\n\r\nContinue?",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    StopService(Mode::Interactive);
-    SetCursor(old);
+    {
+      WaitCursor wait;
+      StopService(Mode::Interactive);
+    }
     ok = test(page, entry.name, sim);
-    old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    WaitCursor wait;
     StartService(Mode::Interactive);
-    SetCursor(old);
   }
   if (!ok && AppMessageBox(page, "Modem is not functioning properly.  It will be removed from the selected list.",
                            MB_OKCANCEL | MB_ICONSTOP) == IDOK) {
@@ -213,14 +210,7 @@ void OnTest(HWND page) {
     EditSelected(page, sel, true);
 }
 
-void SetIfDifferent(HWND page, int id, const std::string& text) {
-  HWND c = GetDlgItem(page, id);
-  int len = GetWindowTextLengthA(c);
-  std::string now((size_t)len + 1, '\0');
-  GetWindowTextA(c, now.data(), len + 1);
-  now.resize((size_t)len);
-  if (now != text) SetWindowTextA(c, text.c_str());
-}
+void SetIfDifferent(HWND page, int id, const std::string& text) { SetTextIfChanged(GetDlgItem(page, id), text); }
 
 void RefreshStatus(HWND page) {
   uint64_t now = GetClock().NowMs() / 1000;

@@ -6,19 +6,12 @@
 #include "smsc/connection_name.h"
 #include "smsc/status_text.h"
 #include "win/config.h"
+#include "win/file.h"
 
 namespace tarvex::smsc {
 namespace {
 std::string ReadSmall(const std::string& path) {
-  // The gateway may be writing it: share both ways, never lock it out.
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  char buf[kErrorFileMax];
-  DWORD got = 0;
-  if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) got = 0;
-  CloseHandle(h);
-  std::string text(buf, got);
+  std::string text = ReadFileHead(path, kErrorFileMax);
   return text.substr(0, text.find('\0'));
 }
 }  // namespace

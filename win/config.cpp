@@ -4,6 +4,7 @@
 
 #include "base/datadirs.h"
 #include "contracts/userstore.h"
+#include "win/file.h"
 #include "win/ini.h"
 
 namespace tarvex {
@@ -73,19 +74,4 @@ std::string VaspConfigDir() {
 
 std::string StatsDir() { return PrivateDataDir() + "STATS\\"; }
 
-bool FileExists(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool DirectoryExists(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string ExePath() {
-  char buf[MAX_PATH * 4] = {};
-  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
-  return std::string(buf, n);
-}
 }  // namespace tarvex

@@ -23,8 +23,8 @@
 
 #include "contracts/userstore.h"
 #include "dlls/userstore/core/user_store_image.h"
-#include "dlls/userstore/file_bytes.h"
 #include "dlls/userstore/paths.h"
+#include "win/file.h"
 
 namespace {
 namespace users = tarvex::users;
@@ -119,7 +119,7 @@ Stamp Stamps(const Store& s) {
 bool ReadOrMissing(const std::string& path, std::string* bytes, bool* missing) {
   bytes->clear();
   *missing = false;
-  if (tarvex::ReadFileBytes(path, bytes)) return true;
+  if (tarvex::ReadWholeFile(path, bytes, tarvex::kMaxFileBytes)) return true;
   *missing = GetLastError() == ERROR_FILE_NOT_FOUND;
   return *missing;
 }
