@@ -1,5 +1,6 @@
 #include "smsc/smpp_options.h"
 
+#include "base/numbers.h"
 #include "base/text.h"
 #include "base/yesno.h"
 #include "smsc/pending.h"
@@ -13,13 +14,8 @@ bool IsAdvancedKey(std::string_view key) {
 }
 
 unsigned ReadNumber(std::string_view s) {
-  unsigned long v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') break;
-    v = v * 10 + unsigned(c - '0');
-    if (v > 0xFFFFFFFFul) return 0;
-  }
-  return unsigned(v);
+  DigitRun run = ReadDigits(s, 0xFFFFFFFFu);
+  return run.over ? 0 : unsigned(run.value);
 }
 }  // namespace
 
@@ -53,12 +49,8 @@ bool ParseSessionCount(std::string_view text, unsigned long* count) {
     return true;
   }
   if (text[0] < '0' || text[0] > '9') return false;
-  unsigned long v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    if (v < 100000000ul) v = v * 10 + unsigned(c - '0');
-  }
-  *count = v;
+  // The count stops growing once it passes 99999999.
+  *count = (unsigned long)ReadDigits(text, 99999999).value;
   return true;
 }
 
