@@ -19,10 +19,7 @@
 namespace tarvex {
 namespace {
 std::string ReadTrigger(size_t maxChars) {
-  std::string buf(maxChars + 1, '\0');
-  DWORD n = SMSIniGetProfileString("PELDOR", "ConfigurationUpdateTriggerRestart", "", buf.data(), (DWORD)buf.size());
-  buf.resize(n < buf.size() ? n : buf.size() - 1);
-  return buf;
+  return LibraryIniRead("PELDOR", "ConfigurationUpdateTriggerRestart", maxChars + 1);
 }
 
 bool CacheQSize() { return IsYes(IniRead(App().iniPath, "PELDOR", "CacheQSize", "")); }

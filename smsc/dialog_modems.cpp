@@ -43,22 +43,15 @@ uint64_t g_lastRefreshS = 0;
 
 HWND List(HWND page) { return GetDlgItem(page, IDC_MODEMS_LIST); }
 
-std::string LibraryProfileString(const std::string& section, const std::string& key, DWORD size) {
-  std::string buf(size, '\0');
-  DWORD n = SMSIniGetProfileString(section.c_str(), key.c_str(), "", buf.data(), size);
-  buf.resize(n < size ? n : size - 1);
-  return buf;
-}
-
 std::vector<std::string> FileConnectionNames(DWORD valueMax) {
   return LoadConnectionNames(
-      [&](unsigned j) { return LibraryProfileString(kGlobalSection, ListKey(j), valueMax + 1); });
+      [&](unsigned j) { return LibraryIniRead(kGlobalSection, ListKey(j).c_str(), valueMax + 1); });
 }
 
 std::string DisplayFor(const std::string& name, const std::string& pending) {
   auto route = FindPending(pending, "RouteName");
   std::string routeName =
-      route ? *route : LibraryProfileString(SectionNameFor(name), "RouteName", (DWORD)kDisplayMax + 1);
+      route ? *route : LibraryIniRead(SectionNameFor(name).c_str(), "RouteName", kDisplayMax + 1);
   return DisplayText(routeName, name);
 }
 

@@ -7,6 +7,7 @@
 #include "smsc/status_text.h"
 #include "win/config.h"
 #include "win/file.h"
+#include "win/ini.h"
 
 namespace tarvex::smsc {
 namespace {
@@ -22,9 +23,6 @@ std::string ReadMmscRouteError(std::string_view routeName) {
 }
 
 std::string RouteNameForStatus(std::string_view name) {
-  char buf[150] = {};
-  std::string section = SectionNameFor(name);
-  SMSIniGetProfileString(section.c_str(), "RouteName", "", buf, sizeof buf);
-  return RouteOrName(buf, name);
+  return RouteOrName(LibraryIniRead(SectionNameFor(name).c_str(), "RouteName", 150), name);
 }
 }  // namespace tarvex::smsc

@@ -21,12 +21,6 @@ std::string FromLibrary(DirFn fn) {
   return buf;
 }
 
-std::string ThroughLibrary(const char* section, const char* key) {
-  char buf[260] = {};
-  SMSIniGetProfileString(section, key, "", buf, sizeof buf);
-  return buf;
-}
-
 std::string CreatedWhenDefault(const std::string& value, const std::string& def) {
   std::string dir = DirFromOverride(value, def);
   if (value.empty()) CreateDirectoryA(dir.c_str(), nullptr);
@@ -52,9 +46,9 @@ std::string ConnectionQueueDir(const std::string& section) {
   return dir;
 }
 
-std::string SmsInDir() { return DirFromOverride(ThroughLibrary("PELDOR", "SmsInDir"), ProgramDataDir() + "SMS-IN\\"); }
-std::string MmsInDir() { return CreatedWhenDefault(ThroughLibrary("PELDOR", "MMSDir"), ProgramDataDir() + "MMS-IN"); }
-std::string PhpDir() { return DirFromOverride(ThroughLibrary("PELDOR", "PHPDir"), ProgramDataDir() + "PHP\\"); }
+std::string SmsInDir() { return DirFromOverride(LibraryIniRead("PELDOR", "SmsInDir", 260), ProgramDataDir() + "SMS-IN\\"); }
+std::string MmsInDir() { return CreatedWhenDefault(LibraryIniRead("PELDOR", "MMSDir", 260), ProgramDataDir() + "MMS-IN"); }
+std::string PhpDir() { return DirFromOverride(LibraryIniRead("PELDOR", "PHPDir", 260), ProgramDataDir() + "PHP\\"); }
 
 std::string UsersDir() {
   return CreatedWhenDefault(IniRead(App().iniPath, "PELDOR", "UsersDir", "", 260), ProgramDataDir() + "USERS");
@@ -67,9 +61,7 @@ std::string UserDir(const std::string& userName) {
 }
 
 std::string VaspConfigDir() {
-  char buf[260] = {};
-  MMSCIniGetProfileString("MMSC", "VASPConfigDir", "", buf, sizeof buf);
-  return DirFromOverride(buf, ProgramDataDir());
+  return DirFromOverride(LibraryMmscIniRead("MMSC", "VASPConfigDir", 260), ProgramDataDir());
 }
 
 std::string StatsDir() { return PrivateDataDir() + "STATS\\"; }

@@ -20,6 +20,7 @@
 #include "dlls/smpplink/debug_log.h"
 #include "dlls/smpplink/transport.h"
 #include "net/tcp_connect.h"
+#include "win/ini.h"
 
 using namespace tarvex::smpp;
 
@@ -37,11 +38,7 @@ uint32_t NextSequence() {
 
 bool ValidVersion(int version) { return version == SMPP_VERSION_33 || version == SMPP_VERSION_34; }
 
-std::string Setting(const char* key) {
-  char buf[256] = {};
-  SMSIniGetProfileString("SMPP", key, "", buf, sizeof buf);
-  return buf;
-}
+std::string Setting(const char* key) { return tarvex::LibraryIniRead("SMPP", key, 256); }
 
 int Finish(SOCKET s, const char* what, int result) {
   if (DebugLogOn())

@@ -8,6 +8,7 @@
 
 namespace {
 using namespace tarvex::smsc;
+using tarvex::KeyValues;
 
 class MemoryProfile : public ProfileStore {
  public:

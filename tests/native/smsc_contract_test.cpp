@@ -6,6 +6,7 @@
 
 namespace {
 using namespace tarvex::smsc;
+using tarvex::KeyValues;
 
 TEST(SmscContract, DialogInput) {
   DialogInput in = ParseDialogInput("test:SMPP - h:1\tSaveRoute=SMPP - h:1", kSmppPrefix);
