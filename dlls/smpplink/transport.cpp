@@ -4,19 +4,10 @@
 
 #include "contracts/loader.h"
 #include "contracts/tlslink.h"
+#include "net/socket_wait.h"
 
 namespace tarvex::smpp {
 namespace {
-// 1 ready, 0 not within ms, -1 failed.
-int WaitFor(SOCKET s, bool write, uint32_t ms) {
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(s, &set);
-  timeval tv = {long(ms / 1000), long(ms % 1000) * 1000};
-  int r = select(0, write ? nullptr : &set, write ? &set : nullptr, nullptr, &tv);
-  return r > 0 ? 1 : r;
-}
-
 class SocketTransport : public Transport {
  public:
   SocketTransport(SOCKET s, uint32_t sendWaitMs) : s_(s), sendWaitMs_(sendWaitMs) {}
@@ -24,7 +15,7 @@ class SocketTransport : public Transport {
     size_t done = 0;
     while (done < n) {
       // a peer that never reads must not hold us: same bound as for answers
-      if (WaitFor(s_, true, sendWaitMs_) != 1) return false;
+      if (WaitForSocket(s_, SocketReady::Write, sendWaitMs_) != 1) return false;
       int r = send(s_, reinterpret_cast<const char*>(data + done), int(n - done), 0);
       if (r <= 0) return false;
       done += size_t(r);
@@ -32,7 +23,7 @@ class SocketTransport : public Transport {
     return true;
   }
   int Receive(uint8_t* data, size_t n, uint32_t timeoutMs) override {
-    int w = WaitFor(s_, false, timeoutMs);
+    int w = WaitForSocket(s_, SocketReady::Read, timeoutMs);
     if (w == 0) return kTimeout;
     if (w < 0) return kError;
     int r = recv(s_, reinterpret_cast<char*>(data), int(n), 0);
@@ -83,7 +74,7 @@ class TlsTransport : public Transport {
   }
   int Receive(uint8_t* data, size_t n, uint32_t timeoutMs) override {
     if (!tls_->pending(session_)) {
-      int w = WaitFor(s_, false, timeoutMs);
+      int w = WaitForSocket(s_, SocketReady::Read, timeoutMs);
       if (w == 0) return kTimeout;
       if (w < 0) return kError;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "contracts/tlslink.h"
+#include "net/socket_wait.h"
 
 namespace tlslink {
 namespace {
@@ -30,13 +31,8 @@ bool SendAll(SOCKET sock, const char* data, size_t len) {
 int WaitReadable(SOCKET sock, ULONGLONG deadline) {
   ULONGLONG now = GetTickCount64();
   if (now >= deadline) return 0;
-  ULONGLONG left = deadline - now;
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(sock, &set);
-  timeval tv{(long)(left / 1000), (long)((left % 1000) * 1000)};
-  int r = select(0, &set, nullptr, nullptr, &tv);
-  return r < 0 ? -1 : (r == 0 ? 0 : 1);
+  uint32_t left = (uint32_t)std::min<ULONGLONG>(deadline - now, UINT32_MAX);
+  return tarvex::WaitForSocket(sock, tarvex::SocketReady::Read, left);
 }
 
 enum class ReadResult { kData, kClosed, kTimeout, kError };
