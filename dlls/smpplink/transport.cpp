@@ -49,13 +49,8 @@ const TlsCalls* Tls() {
   static bool ok = false;
   static std::once_flag once;
   std::call_once(once, [] {
-    FARPROC p[3] = {};
-    if (BindLibrary("TLSLINK.DLL", {"sslSend", "sslRecv", "sslDataPending"}, p)) {
-      calls.send = reinterpret_cast<decltype(calls.send)>(p[0]);
-      calls.recv = reinterpret_cast<decltype(calls.recv)>(p[1]);
-      calls.pending = reinterpret_cast<decltype(calls.pending)>(p[2]);
-      ok = true;
-    }
+    ok = BindEntryPoints("TLSLINK.DLL", {Required("sslSend", calls.send), Required("sslRecv", calls.recv),
+                                         Required("sslDataPending", calls.pending)}) != nullptr;
   });
   return ok ? &calls : nullptr;
 }
