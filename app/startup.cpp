@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "app/shared_dialog_table.h"
 #include "contracts/bindings.h"
 #include "contracts/userstore.h"
 #include "win/config.h"
@@ -51,6 +52,7 @@ bool PrepareProcess() {
     app.sslAvailable = true;
     app.serverCert = libs.tls.ServerCertExists() != 0;
   }
+  InstallSharedDialogs();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/DIALOG_SERVICE.h"
 #include "service/service_rows.h"
 #include "win/page.h"
+#include "win/shared_dialogs.h"
 
 namespace tarvex {
 namespace {
@@ -19,10 +20,8 @@ constexpr ServiceRowIds kRows = {IDC_SERVICE_GW_RUN,     IDC_SERVICE_GW_START,  
 INT_PTR CALLBACK ServicePageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
-      // The event log viewer and the alert settings open from here once
-      // they exist.
-      EnableWindow(GetDlgItem(page, IDC_SERVICE_EVENTLOG), FALSE);
-      EnableWindow(GetDlgItem(page, IDC_SERVICE_ALERTS), FALSE);
+      EnableWhenSet(page, IDC_SERVICE_EVENTLOG, GetSharedDialogs().eventLog);
+      EnableWhenSet(page, IDC_SERVICE_ALERTS, GetSharedDialogs().alerts);
       RefreshServiceRows(page, kRows);
       SetTimer(page, kRefreshTimer, kRefreshMs, nullptr);
       return TRUE;
@@ -34,8 +33,14 @@ INT_PTR CALLBACK ServicePageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lPar
       KillTimer(page, kRefreshTimer);
       return FALSE;
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && OnServiceRowCommand(page, kRows, LOWORD(wParam))) return TRUE;
-      return FALSE;
+      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+      if (LOWORD(wParam) == IDC_SERVICE_EVENTLOG || LOWORD(wParam) == IDC_SERVICE_ALERTS) {
+        const SharedDialogs& shared = GetSharedDialogs();
+        auto open = LOWORD(wParam) == IDC_SERVICE_EVENTLOG ? shared.eventLog : shared.alerts;
+        if (open) open(page);
+        return TRUE;
+      }
+      return OnServiceRowCommand(page, kRows, LOWORD(wParam)) ? TRUE : FALSE;
   }
   // No settings of its own: the common apply just clears the flag.
   INT_PTR result = FALSE;

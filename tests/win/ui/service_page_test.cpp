@@ -22,6 +22,7 @@
 #include "win/config.h"
 #include "win/ini.h"
 #include "win/page.h"
+#include "win/shared_dialogs.h"
 
 namespace {
 using namespace tarvex;
@@ -190,6 +191,45 @@ TEST_F(ServicePage, MmscRowIsDisabledWithoutTheLibrary) {
   EXPECT_TRUE(Bind(Libs().mmsc));
   EXPECT_TRUE(mmscOff);
   EXPECT_TRUE(gatewayOn);
+}
+
+HWND g_eventLogOwner = nullptr;
+HWND g_alertsOwner = nullptr;
+void RecordEventLog(HWND owner) { g_eventLogOwner = owner; }
+void RecordAlerts(HWND owner) { g_alertsOwner = owner; }
+
+// The two buttons open dialogs of other features: each is enabled exactly when
+// the program has its dialog, and a click opens it owned by the page.
+TEST_F(ServicePage, EventLogAndAlertsButtonsFollowTheSharedDialogTable) {
+  struct Case {
+    bool eventLog, alerts;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  const SharedDialogs saved = GetSharedDialogs();
+  for (const Case& c : cases) {
+    SharedDialogs table;
+    if (c.eventLog) table.eventLog = RecordEventLog;
+    if (c.alerts) table.alerts = RecordAlerts;
+    SetSharedDialogs(table);
+    g_eventLogOwner = g_alertsOwner = nullptr;
+    bool eventEnabled = !c.eventLog, alertsEnabled = !c.alerts;
+    HWND shown = nullptr;
+    DriveSheet(ProgramPages(), [&](HWND sheet) {
+      HWND page = CurrentPage(sheet);
+      shown = page;
+      eventEnabled = Enabled(page, IDC_SERVICE_EVENTLOG);
+      alertsEnabled = Enabled(page, IDC_SERVICE_ALERTS);
+      Click(page, IDC_SERVICE_EVENTLOG);
+      Click(page, IDC_SERVICE_ALERTS);
+      PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    SCOPED_TRACE(testing::Message() << "event log " << c.eventLog << ", alerts " << c.alerts);
+    EXPECT_EQ(eventEnabled, c.eventLog);
+    EXPECT_EQ(alertsEnabled, c.alerts);
+    EXPECT_EQ(g_eventLogOwner, c.eventLog ? shown : nullptr);
+    EXPECT_EQ(g_alertsOwner, c.alerts ? shown : nullptr);
+  }
+  SetSharedDialogs(saved);
+  EXPECT_TRUE(boxes.calls.empty());
 }
 
 Row MmscRow(HWND page) {
