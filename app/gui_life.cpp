@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/page_table.h"
 #include "app/restart_watcher.h"
 #include "app/sheet.h"
 #include "app/virtual_store.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/restart_rules.h"
+#include "app/restart_watcher_rules.h"
 #include "base/clock.h"
 #include "base/text.h"
 #include "base/yesno.h"

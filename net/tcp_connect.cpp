@@ -7,7 +7,7 @@
 
 #include "base/clock.h"
 #include "net/socket_wait.h"
-#include "net/tcp_rules.h"
+#include "net/tcp_connect_rules.h"
 
 namespace tarvex {
 namespace {

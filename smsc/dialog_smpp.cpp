@@ -1,10 +1,13 @@
 // DIALOG_SMPP: one SMPP connection, tested with real binds before it is saved.
+#include "smsc/dialog_smpp.h"
+
 #include <windows.h>
 
 #include "base/text.h"
 #include "base/yesno.h"
 #include "contracts/bindings.h"
 #include "dialogs/DIALOG_SMPP.h"
+#include "smsc/dialog_smppadv.h"
 #include "service/service_control.h"
 #include "smsc/connection_name.h"
 #include "smsc/pending.h"

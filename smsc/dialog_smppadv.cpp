@@ -1,5 +1,7 @@
 // DIALOG_SMPPADV: the SMPP options most links leave at their defaults. Like
 // the type dialogs it writes nothing: it returns the changed keys.
+#include "smsc/dialog_smppadv.h"
+
 #include <windows.h>
 
 #include "base/text.h"

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "base/yesno.h"
 #include "smsc/connection_name.h"
+#include "smsc/local_users.h"
 #include "smsc/pending.h"
 #include "win/config.h"
 #include "win/ini.h"

@@ -1,7 +1,8 @@
-// Which dialog edits which connection. Dialogs of other subsystems (modems,
-// HTTP, UCP/EMI, CIMD2) are added here as they come; until then their
-// connections open nothing and the page keeps its entry as it was.
+// Which dialog edits which connection. A kind without a dialog here opens
+// nothing, and the page keeps its entry as it was.
 #include "smsc/type_dialogs.h"
+
+#include "smsc/dialog_smpp.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <sddl.h>
 
-namespace tlslink {
+namespace tarvex::tls {
 namespace {
 std::string CurrentUserSid() {
   HANDLE token = nullptr;
@@ -53,4 +53,4 @@ bool WriteWholeFile(const std::string& path, const std::string& data) {
   if (h == INVALID_HANDLE_VALUE) return false;
   return WriteHandle(h, data.data(), data.size());
 }
-}  // namespace tlslink
+}  // namespace tarvex::tls

@@ -7,7 +7,7 @@
 #include "contracts/tlslink.h"
 #include "net/socket_wait.h"
 
-namespace tlslink {
+namespace tarvex::tls {
 namespace {
 DWORD g_timeoutMs = 30000;
 
@@ -32,7 +32,7 @@ int WaitReadable(SOCKET sock, ULONGLONG deadline) {
   ULONGLONG now = GetTickCount64();
   if (now >= deadline) return 0;
   uint32_t left = (uint32_t)std::min<ULONGLONG>(deadline - now, UINT32_MAX);
-  return tarvex::WaitForSocket(sock, tarvex::SocketReady::Read, left);
+  return WaitForSocket(sock, SocketReady::Read, left);
 }
 
 enum class ReadResult { kData, kClosed, kTimeout, kError };
@@ -308,4 +308,4 @@ void SetErrorText(char* errorText, const std::string& text) {
   memcpy(errorText, text.data(), n);
   errorText[n] = 0;
 }
-}  // namespace tlslink
+}  // namespace tarvex::tls

@@ -7,7 +7,8 @@
 #include "base/datadirs.h"
 #include "base/text.h"
 #include "contracts/userstore.h"
-#include "dlls/userstore/paths.h"
+#include "dlls/userstore/directories.h"
+#include "dlls/userstore/profile.h"
 #include "win/file.h"
 #include "win/module_path.h"
 
@@ -35,8 +36,8 @@ void Fill(char* buffer, const std::string& dir) { tarvex::CopyToBuffer(buffer, U
 
 // Fixed for the life of the process.
 const std::string& tarvex::ProgramData() {
-  static const std::string dir =
-      tarvex::ProgramDataDirRule(NtSixOrLater(), Expand("%ALLUSERSPROFILE%"), tarvex::FileExists, tarvex::ProgramPath());
+  static const std::string dir = tarvex::ProgramDataDirRule(NtSixOrLater(), Expand("%ALLUSERSPROFILE%"),
+                                                            tarvex::FileExists, tarvex::ProgramPath());
   return dir;
 }
 

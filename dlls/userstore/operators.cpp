@@ -10,7 +10,7 @@
 #include "contracts/userstore.h"
 #include "dlls/userstore/core/ini_image.h"
 #include "dlls/userstore/operator_dialog.h"
-#include "dlls/userstore/paths.h"
+#include "dlls/userstore/directories.h"
 #include "win/file.h"
 
 namespace {

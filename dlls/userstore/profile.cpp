@@ -10,7 +10,8 @@
 
 #include "contracts/userstore.h"
 #include "dlls/userstore/core/ini_image.h"
-#include "dlls/userstore/paths.h"
+#include "dlls/userstore/directories.h"
+#include "dlls/userstore/profile.h"
 #include "win/file.h"
 
 namespace {

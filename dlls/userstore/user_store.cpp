@@ -23,7 +23,7 @@
 
 #include "contracts/userstore.h"
 #include "dlls/userstore/core/user_store_image.h"
-#include "dlls/userstore/paths.h"
+#include "dlls/userstore/directories.h"
 #include "win/file.h"
 
 namespace {

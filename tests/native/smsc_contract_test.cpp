@@ -2,7 +2,7 @@
 
 #include "smsc/connection_name.h"
 #include "smsc/smpp_options.h"
-#include "smsc/type_contract.h"
+#include "smsc/type_dialog_rules.h"
 
 namespace {
 using namespace tarvex::smsc;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/page_table.h"
 #include "app/sheet.h"
 #include "app/startup.h"
 #include "contracts/bindings.h"

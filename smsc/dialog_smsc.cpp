@@ -1,4 +1,4 @@
-#include "smsc/dialog_modems.h"
+#include "smsc/dialog_smsc.h"
 
 #include <windows.h>
 
@@ -15,6 +15,7 @@
 #include "service/service_control.h"
 #include "smsc/connection_list.h"
 #include "smsc/connection_name.h"
+#include "smsc/dialog_smsctype.h"
 #include "smsc/error_file.h"
 #include "smsc/ini_profile_store.h"
 #include "smsc/pending.h"

@@ -1,4 +1,5 @@
-// Paths the library's parts share.
+// The directories the library's parts share, and how large a file they read
+// whole may be.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -10,9 +11,6 @@ inline constexpr size_t kMaxFileBytes = size_t(1) << 31;
 
 // The program-data directory (ends in a backslash), fixed for the process.
 const std::string& ProgramData();
-// The configuration file the program named, or PELDOR.INI in the program-data
-// directory before it did.
-std::string SmsIniPath();
 // The user accounts directory: UsersDir of section PELDOR, or the program-data
 // directory + "USERS" (created), ending in a backslash.
 std::string AccountsDir();

@@ -1,4 +1,4 @@
-#include "smsc/type_contract.h"
+#include "smsc/type_dialog_rules.h"
 
 #include "base/numbers.h"
 #include "base/text.h"
