@@ -7,6 +7,7 @@
 
 #include "app/page_table.h"
 #include "app/restart_watcher.h"
+#include "app/shared_dialog_table.h"
 #include "app/sheet.h"
 #include "app/virtual_store.h"
 #include "base/yesno.h"
@@ -54,6 +55,7 @@ int RunGuiLife() {
   HICON icon = LoadAppIcon();
   RemoveVirtualStore();
   ReadFlags();
+  InstallSharedDialogs();
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);
   StopRestartWatcher();

@@ -4,6 +4,7 @@
 #include "app/page_table.h"
 
 #include "debuglog/dialog_debug.h"
+#include "monitor/dialog_status.h"
 #include "service/dialog_service.h"
 #include "smsc/dialog_smsc.h"
 #include "ssl/dialog_ssl.h"
@@ -11,7 +12,8 @@
 namespace tarvex {
 namespace {
 const PageRow kBeforeLibraryPages[] = {
-    {"Service", "DIALOG_SERVICE", ServicePageProc, nullptr, nullptr},
+    {"Service", "DIALOG_STATUS", StatusPageProc, StatusPageEnabled, nullptr},
+    {"Service", "DIALOG_SERVICE", ServicePageProc, StatusPageDisabled, nullptr},
     {nullptr, "DIALOG_MODEMS", SmscPageProc, nullptr, SmscPageTitle},
 };
 

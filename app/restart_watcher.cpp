@@ -25,7 +25,9 @@ std::string ReadTrigger(size_t maxChars) {
 bool CacheQSize() { return IsYes(IniRead(App().iniPath, "PELDOR", "CacheQSize", "")); }
 
 uint32_t ReadQueueCounter() {
-  return QueueCounterFromBytes(ReadFileHead(StatsDir() + "SMSQSIZE" + ".CTR", 4));
+  std::string bytes;
+  ReadFileHead(StatsDir() + "SMSQSIZE" + ".CTR", 4, &bytes);
+  return QueueCounterFromBytes(bytes);
 }
 
 long CountRequestFiles(const std::string& dir) {

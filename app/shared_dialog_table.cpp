@@ -2,12 +2,17 @@
 // win/shared_dialogs.h); a field left out stays null and its buttons disabled.
 #include "app/shared_dialog_table.h"
 
+#include "monitor/message_viewers.h"
 #include "win/shared_dialogs.h"
 
 namespace tarvex {
 namespace {
-const SharedDialogs kProgramDialogs = {};
+SharedDialogs ProgramDialogs() {
+  SharedDialogs d;
+  d.outboundQueueViewer = OpenOutboundQueueViewer;
+  return d;
+}
 }  // namespace
 
-void InstallSharedDialogs() { SetSharedDialogs(kProgramDialogs); }
+void InstallSharedDialogs() { SetSharedDialogs(ProgramDialogs()); }
 }  // namespace tarvex

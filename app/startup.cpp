@@ -3,7 +3,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/shared_dialog_table.h"
 #include "contracts/bindings.h"
 #include "contracts/userstore.h"
 #include "win/config.h"
@@ -52,7 +51,6 @@ bool PrepareProcess() {
     app.sslAvailable = true;
     app.serverCert = libs.tls.ServerCertExists() != 0;
   }
-  InstallSharedDialogs();
   return true;
 }
 

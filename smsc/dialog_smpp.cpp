@@ -9,7 +9,7 @@
 #include "dialogs/DIALOG_SMPP.h"
 #include "smsc/dialog_smppadv.h"
 #include "service/service_control.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/pending.h"
 #include "smsc/smpp_options.h"
 #include "smsc/smpp_test.h"

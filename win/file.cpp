@@ -48,12 +48,18 @@ bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes) {
   return ok;
 }
 
-std::string ReadFileHead(const std::string& path, size_t maxBytes) {
+bool ReadFileHead(const std::string& path, size_t maxBytes, std::string* out) {
+  out->clear();
   HANDLE h = OpenShared(path);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  std::string s(maxBytes, '\0');
-  s.resize(ReadUpTo(h, s.data(), maxBytes));
+  if (h == INVALID_HANDLE_VALUE) return false;
+  // Sized by the file, not by maxBytes: callers pass generous limits.
+  LARGE_INTEGER size{};
+  size_t want = maxBytes;
+  if (GetFileSizeEx(h, &size) && size.QuadPart >= 0 && (unsigned long long)size.QuadPart < want)
+    want = (size_t)size.QuadPart;
+  out->assign(want, '\0');
+  out->resize(ReadUpTo(h, out->data(), want));
   CloseHandle(h);
-  return s;
+  return true;
 }
 }  // namespace tarvex

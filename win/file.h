@@ -11,6 +11,7 @@ bool DirectoryExists(const std::string& path);
 // The whole file into *out; false when it cannot be opened or read in full,
 // or is maxBytes or larger.
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes);
-// At most maxBytes from the start; "" when the file cannot be read.
-std::string ReadFileHead(const std::string& path, size_t maxBytes);
+// At most maxBytes from the start, fewer when the file ends first; false
+// (and *out empty) when the file cannot be opened.
+bool ReadFileHead(const std::string& path, size_t maxBytes, std::string* out);
 }  // namespace tarvex

@@ -27,8 +27,10 @@ std::string DialogItemText(HWND dialog, int id) { return WindowText(GetDlgItem(d
 std::string ListBoxItemText(HWND list, int index) { return ListText(list, LB_GETTEXTLEN, LB_GETTEXT, index); }
 std::string ComboItemText(HWND combo, int index) { return ListText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, index); }
 
-void SetTextIfChanged(HWND window, const std::string& text) {
-  if (WindowText(window) != text) SetWindowTextA(window, text.c_str());
+bool SetTextIfChanged(HWND window, const std::string& text) {
+  if (WindowText(window) == text) return false;
+  SetWindowTextA(window, text.c_str());
+  return true;
 }
 
 void SetCheckIfChanged(HWND dialog, int id, bool checked) {

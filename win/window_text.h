@@ -13,7 +13,8 @@ std::string ListBoxItemText(HWND list, int index);
 std::string ComboItemText(HWND combo, int index);
 
 // Each writes only when the control does not already show the value.
-void SetTextIfChanged(HWND window, const std::string& text);
+// SetTextIfChanged tells whether it wrote.
+bool SetTextIfChanged(HWND window, const std::string& text);
 void SetCheckIfChanged(HWND dialog, int id, bool checked);
 void SetEnabledIfChanged(HWND dialog, int id, bool enabled);
 }  // namespace tarvex

@@ -1,10 +1,9 @@
-#include "smsc/error_file.h"
+#include "service/error_file.h"
 
 #include <windows.h>
 
 #include "contracts/userstore.h"
-#include "smsc/connection_name.h"
-#include "smsc/status_text.h"
+#include "service/connection_name.h"
 #include "win/config.h"
 #include "win/file.h"
 #include "win/ini.h"
@@ -12,7 +11,8 @@
 namespace tarvex::smsc {
 namespace {
 std::string ReadSmall(const std::string& path) {
-  std::string text = ReadFileHead(path, kErrorFileMax);
+  std::string text;
+  ReadFileHead(path, kErrorFileMax, &text);
   return text.substr(0, text.find('\0'));
 }
 }  // namespace
