@@ -30,17 +30,7 @@ uint32_t ReadQueueCounter() {
   return QueueCounterFromBytes(bytes);
 }
 
-long CountRequestFiles(const std::string& dir) {
-  long n = 0;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((dir + "*.REQ").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
-  return n;
-}
+long CountRequestFiles(const std::string& dir) { return CountFiles(dir + "*.REQ"); }
 
 // Relaunches the program and ends this copy; the open sheet goes without
 // applying anything. A failed relaunch still ends the process.

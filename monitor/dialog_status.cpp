@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "win/config.h"
+#include "win/file.h"
 #include "base/text.h"
 #include "contracts/userstore.h"
 #include "win/ini.h"
@@ -88,17 +89,7 @@ std::string ConnectionLines() {
   return lines;
 }
 
-long CountFlagFiles() {
-  long n = 0;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((PrivateDataDir() + "SMPPData\\ActiveUsers\\*.FLG").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
-  return n;
-}
+long CountFlagFiles() { return CountFiles(PrivateDataDir() + "SMPPData\\ActiveUsers\\*.FLG"); }
 
 void RefreshConnections(HWND page, bool active) {
   ConnectionSummary s = SummarizeConnections(active, active ? ConnectionLines() : std::string());

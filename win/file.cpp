@@ -34,6 +34,18 @@ bool DirectoryExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+long CountFiles(const std::string& pattern) {
+  long n = 0;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  do {
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return n;
+}
+
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes) {
   HANDLE h = OpenShared(path);
   if (h == INVALID_HANDLE_VALUE) return false;

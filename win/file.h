@@ -7,6 +7,8 @@
 namespace tarvex {
 bool FileExists(const std::string& path);       // a file, not a folder
 bool DirectoryExists(const std::string& path);
+// Files (not folders) matching a wildcard pattern such as "C:\\Q\\*.REQ".
+long CountFiles(const std::string& pattern);
 
 // The whole file into *out; false when it cannot be opened or read in full,
 // or is maxBytes or larger.
