@@ -2,6 +2,8 @@
 // win/shared_dialogs.h); a field left out stays null and its buttons disabled.
 #include "app/shared_dialog_table.h"
 
+#include "monitor/dialog_alert.h"
+#include "monitor/dialog_event.h"
 #include "monitor/message_viewers.h"
 #include "win/shared_dialogs.h"
 
@@ -10,6 +12,8 @@ namespace {
 SharedDialogs ProgramDialogs() {
   SharedDialogs d;
   d.outboundQueueViewer = OpenOutboundQueueViewer;
+  d.eventLog = OpenEventLogDialog;
+  d.alerts = OpenAlertDialog;
   return d;
 }
 }  // namespace
