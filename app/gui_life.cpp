@@ -11,6 +11,7 @@
 #include "app/sheet.h"
 #include "app/virtual_store.h"
 #include "base/yesno.h"
+#include "modem/modem_dialogs.h"
 #include "service/service_control.h"
 #include "win/config.h"
 #include "win/delete_tree.h"
@@ -56,6 +57,7 @@ int RunGuiLife() {
   RemoveVirtualStore();
   ReadFlags();
   InstallSharedDialogs();
+  modem::ConnectToSmscPage();
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);
   StopRestartWatcher();

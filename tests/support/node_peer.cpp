@@ -24,13 +24,14 @@ std::string ReadFile(const std::string& path) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+}  // namespace
+
 std::string WindowsViewOf(const std::string& unixPath) {
   std::string w = "Z:" + unixPath;
   for (char& c : w)
     if (c == '/') c = '\\';
   return w;
 }
-}  // namespace
 
 std::string JsonString(const std::string& s) {
   std::string out = "\"";

@@ -31,6 +31,8 @@ struct PeerEvent {
 
 // `"text"` with JSON escapes.
 std::string JsonString(const std::string& s);
+// The Windows view (Z:\...) of a Unix path.
+std::string WindowsViewOf(const std::string& unixPath);
 
 class NodePeer {
  public:
