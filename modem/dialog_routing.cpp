@@ -12,6 +12,7 @@
 #include "dialogs/DIALOG_ROUTING.h"
 #include "modem/modem_dialogs.h"
 #include "modem/modem_settings.h"
+#include "smsc/local_users.h"
 #include "smsc/pending.h"
 #include "smsc/type_dialog.h"
 #include "win/dialog_state.h"
