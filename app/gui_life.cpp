@@ -5,20 +5,17 @@
 
 #include <string>
 
+#include "app/page_table.h"
 #include "app/restart_watcher.h"
+#include "app/shared_dialog_table.h"
 #include "app/sheet.h"
 #include "app/virtual_store.h"
 #include "base/yesno.h"
 #include "modem/modem_dialogs.h"
-#include "monitor/dialog_alert.h"
-#include "monitor/dialog_event.h"
-#include "monitor/dialog_status.h"
-#include "monitor/message_viewers.h"
-#include "service/dialog_service.h"
 #include "service/service_control.h"
-#include "users/dialog_smppclients.h"
 #include "win/config.h"
 #include "win/delete_tree.h"
+#include "win/file.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
 
@@ -59,9 +56,7 @@ int RunGuiLife() {
   HICON icon = LoadAppIcon();
   RemoveVirtualStore();
   ReadFlags();
-  // Pages open the dialogs of other folders through what app/ hands them.
-  SetStatusPageDialogs({OpenOutboundQueueViewer, OpenSmppClientsDialog, OpenEventLogDialog, OpenAlertDialog});
-  SetServicePageDialogs({OpenEventLogDialog, OpenAlertDialog});
+  InstallSharedDialogs();
   modem::ConnectToSmscPage();
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);

@@ -1,11 +1,12 @@
 // The pages of the sheet, in order: the program's pages, the MMSC library's
 // pages, then the program's last pages. A page is added by adding its row:
 //   {title, "DIALOG_...", PageProc, condition or nullptr, title function or nullptr}
-#include "app/sheet.h"
+#include "app/page_table.h"
+
 #include "debuglog/dialog_debug.h"
 #include "monitor/dialog_status.h"
 #include "service/dialog_service.h"
-#include "smsc/dialog_modems.h"
+#include "smsc/dialog_smsc.h"
 #include "ssl/dialog_ssl.h"
 #include "users/dialog_smsusers.h"
 

@@ -6,49 +6,32 @@
 
 #include <string>
 
-#include "app/restart_rules.h"
+#include "app/restart_watcher_rules.h"
 #include "base/clock.h"
 #include "base/text.h"
 #include "base/yesno.h"
 #include "contracts/userstore.h"
 #include "win/config.h"
 #include "win/gui_operation.h"
+#include "win/file.h"
 #include "win/ini.h"
+#include "win/module_path.h"
 
 namespace tarvex {
 namespace {
 std::string ReadTrigger(size_t maxChars) {
-  std::string buf(maxChars + 1, '\0');
-  DWORD n = SMSIniGetProfileString("PELDOR", "ConfigurationUpdateTriggerRestart", "", buf.data(), (DWORD)buf.size());
-  buf.resize(n < buf.size() ? n : buf.size() - 1);
-  return buf;
+  return LibraryIniRead("PELDOR", "ConfigurationUpdateTriggerRestart", maxChars + 1);
 }
 
 bool CacheQSize() { return IsYes(IniRead(App().iniPath, "PELDOR", "CacheQSize", "")); }
 
 uint32_t ReadQueueCounter() {
-  std::string path = StatsDir() + "SMSQSIZE" + ".CTR";
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  char bytes[4];
-  DWORD got = 0;
-  if (!ReadFile(h, bytes, sizeof bytes, &got, nullptr)) got = 0;
-  CloseHandle(h);
-  return QueueCounterFromBytes(std::string_view(bytes, got));
+  std::string bytes;
+  ReadFileHead(StatsDir() + "SMSQSIZE" + ".CTR", 4, &bytes);
+  return QueueCounterFromBytes(bytes);
 }
 
-long CountRequestFiles(const std::string& dir) {
-  long n = 0;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((dir + "*.REQ").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
-  return n;
-}
+long CountRequestFiles(const std::string& dir) { return CountFiles(dir + "*.REQ"); }
 
 // Relaunches the program and ends this copy; the open sheet goes without
 // applying anything. A failed relaunch still ends the process. Only between
@@ -56,7 +39,7 @@ long CountRequestFiles(const std::string& dir) {
 // running ends first. Nothing happens when the sheet closes meanwhile.
 void Relaunch() {
   if (!WaitBetweenGuiOperations(App().stopWatcher)) return;
-  std::string exe = ExePath();
+  std::string exe = ProgramPath();
   ShellExecuteA(nullptr, nullptr, exe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   ExitProcess(0);
 }

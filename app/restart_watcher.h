@@ -10,6 +10,6 @@ void StartRestartWatcher();
 // Sets the stop flag and waits for the done flag: at most 30 checks, one
 // second apart (through the clock seam).
 void StopRestartWatcher();
-// Counts the outbound queue (see restart_rules.h for the rules).
+// Counts the outbound queue (see restart_watcher_rules.h for the rules).
 long ScanQueueSize();
 }  // namespace tarvex

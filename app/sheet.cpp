@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/page_table.h"
 #include "base/caption.h"
 #include "contracts/bindings.h"
 #include "win/config.h"

@@ -22,7 +22,6 @@ struct PageTable {
   std::span<const PageRow> beforeLibraryPages;
   std::span<const PageRow> afterLibraryPages;
 };
-const PageTable& ProgramPages();
 
 // Conditions and titles of the table's rows.
 bool StatusPageEnabled();    // StatusDialogEnabled: the Status page comes first

@@ -7,9 +7,8 @@
 
 #include "contracts/bindings.h"
 #include "contracts/userstore.h"
-#include "smsc/dialog_modems.h"
-#include "users/dialog_userstats.h"
 #include "win/config.h"
+#include "win/file.h"
 #include "win/msgbox.h"
 
 namespace tarvex {
@@ -34,8 +33,6 @@ bool PrepareProcess() {
   // The shell calls (Help, View, "runas") may hand the work to shell
   // extensions, which need COM on the calling thread: single-threaded, once.
   if (!g_comStarted) g_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-  // the pages of one feature that open another feature's dialogs
-  SetConnectionStatsOpener(users::OpenConnectionStats);
   if (!StartSockets()) {
     AppMessageBox(nullptr, "Error initializing Winsock (Windows sockets)", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return false;

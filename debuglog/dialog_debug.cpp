@@ -9,6 +9,7 @@
 #include "base/yesno.h"
 #include "dialogs/DIALOG_DEBUG.h"
 #include "win/config.h"
+#include "win/file.h"
 #include "win/ini.h"
 #include "win/page.h"
 

@@ -11,10 +11,12 @@
 #include "modem/modem_dialogs.h"
 #include "modem/modem_test.h"
 #include "smsc/type_dialog.h"
+#include "win/dialog_state.h"
+#include "win/window_text.h"
 
 namespace tarvex::modem {
 namespace {
-std::string* Buffer(HWND dlg) { return reinterpret_cast<std::string*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
+std::string* Buffer(HWND dlg) { return DialogState<std::string>(dlg); }
 
 bool PortOpens(unsigned n) {
   for (const std::string& name : {"COM" + std::to_string(n) + ":", "\\\\.\\COM" + std::to_string(n)}) {
@@ -28,14 +30,7 @@ bool PortOpens(unsigned n) {
   return false;
 }
 
-std::string ComboLine(HWND combo, LRESULT index) {
-  LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)index, 0);
-  if (len == CB_ERR) return {};
-  std::string s((size_t)len + 1, '\0');
-  SendMessageA(combo, CB_GETLBTEXT, (WPARAM)index, (LPARAM)s.data());
-  s.resize((size_t)len);
-  return s;
-}
+std::string ComboLine(HWND combo, LRESULT index) { return ComboItemText(combo, (int)index); }
 
 void Init(HWND dlg) {
   HWND combo = GetDlgItem(dlg, IDC_ADDMODEM_DEVICES);
@@ -69,7 +64,7 @@ INT_PTR CALLBACK AddModemDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG: {
       auto* buffer = reinterpret_cast<std::string*>(lParam);
       buffer->clear();
-      SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)buffer);
+      LendDialogState(dlg, buffer);
       Init(dlg);
       return TRUE;
     }

@@ -12,8 +12,11 @@
 #include "dialogs/DIALOG_ROUTING.h"
 #include "modem/modem_dialogs.h"
 #include "modem/modem_settings.h"
+#include "smsc/local_users.h"
 #include "smsc/pending.h"
 #include "smsc/type_dialog.h"
+#include "win/dialog_state.h"
+#include "win/window_text.h"
 
 namespace tarvex::modem {
 namespace {
@@ -34,7 +37,7 @@ struct RoutingDialog {
   std::vector<std::string> routes;
 };
 
-RoutingDialog* State(HWND dlg) { return reinterpret_cast<RoutingDialog*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
+RoutingDialog* State(HWND dlg) { return DialogState<RoutingDialog>(dlg); }
 
 void UpdateEnabling(HWND dlg) {
   bool receive = IsChecked(dlg, IDC_ROUTING_RECEIVE);
@@ -44,17 +47,10 @@ void UpdateEnabling(HWND dlg) {
   EnableControl(dlg, IDC_ROUTING_MMSSETTINGS, g_mmsOpener && receive && IsChecked(dlg, IDC_ROUTING_MMS));
 }
 
-std::string ComboLine(HWND combo, LRESULT index) {
-  LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)index, 0);
-  if (len == CB_ERR) return {};
-  std::string s((size_t)len + 1, '\0');
-  SendMessageA(combo, CB_GETLBTEXT, (WPARAM)index, (LPARAM)s.data());
-  s.resize((size_t)len);
-  return s;
-}
+std::string ComboLine(HWND combo, LRESULT index) { return ComboItemText(combo, (int)index); }
 
 smsc::SectionValues GlobalDefaults() {
-  smsc::KeyValues pairs;
+  KeyValues pairs;
   for (const char* key : {"ReceiveSMS", "ReceiveMMS", "RebootOnModemError"}) {
     std::string v = IniRead(App().iniPath, "PELDOR", key, "");
     if (!v.empty()) pairs.emplace_back(key, v);
@@ -168,15 +164,14 @@ void SetMmsSettingsOpener(MmsSettingsOpener opener) { g_mmsOpener = opener; }
 INT_PTR CALLBACK RoutingDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
-      auto* d = new RoutingDialog{reinterpret_cast<std::string*>(lParam), {}, {}};
-      SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)d);
+      auto* d = AttachDialogState(
+          dlg, std::make_unique<RoutingDialog>(RoutingDialog{reinterpret_cast<std::string*>(lParam), {}, {}}));
       Init(dlg, *d);
       smsc::FocusControl(dlg, IDC_ROUTING_ROUTENAME);
       return FALSE;
     }
     case WM_NCDESTROY:
-      delete State(dlg);
-      SetWindowLongPtrA(dlg, DWLP_USER, 0);
+      DropDialogState<RoutingDialog>(dlg);
       return FALSE;
     case WM_COMMAND: {
       RoutingDialog* d = State(dlg);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "smsc/section_values.h"
-#include "smsc/type_contract.h"
+#include "smsc/type_dialog_rules.h"
 
 namespace tarvex::modem {
 inline constexpr size_t kModemRouteLimit = 10000;

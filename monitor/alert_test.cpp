@@ -5,7 +5,9 @@
 
 #include "win/config.h"
 #include "contracts/bindings.h"
+#include "win/file.h"
 #include "win/msgbox.h"
+#include "win/wait_cursor.h"
 #include "base/text.h"
 #include "monitor/alert_message.h"
 #include "monitor/smtp_channel.h"
@@ -14,17 +16,6 @@
 
 namespace tarvex {
 namespace {
-class WaitCursor {
- public:
-  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(old_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR old_;
-};
-
 CivilTime FromSystemTime(const SYSTEMTIME& st) {
   return {st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, st.wHour, st.wMinute, st.wSecond};
 }

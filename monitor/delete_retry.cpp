@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "win/config.h"
+#include "win/file.h"
 
 namespace tarvex {
 namespace {

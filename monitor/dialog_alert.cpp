@@ -5,6 +5,7 @@
 #include "win/config.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
+#include "win/window_text.h"
 #include "base/text.h"
 #include "dialogs/DIALOG_ALERT.h"
 #include "monitor/alert_settings.h"
@@ -17,13 +18,7 @@ constexpr const char* kSection = "PELDOR";
 constexpr size_t kTestFieldMax = 149;
 constexpr const char* kWarningRule = "Warning alerts must be enabled to support queue size alerts";
 
-std::string Text(HWND dlg, int id) {
-  HWND c = GetDlgItem(dlg, id);
-  int n = GetWindowTextLengthA(c);
-  std::string s(size_t(n) + 1, '\0');
-  s.resize(size_t(GetWindowTextA(c, s.data(), n + 1)));
-  return s;
-}
+std::string Text(HWND dlg, int id) { return DialogItemText(dlg, id); }
 
 bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 void Check(HWND dlg, int id, bool on) { CheckDlgButton(dlg, id, on ? BST_CHECKED : BST_UNCHECKED); }

@@ -7,6 +7,7 @@
 #include "monitor/file_launch.h"
 #include "monitor/message_walk.h"
 #include "monitor/mms_header.h"
+#include "win/dialog_state.h"
 
 namespace tarvex {
 namespace {
@@ -16,7 +17,7 @@ struct Details {
   std::vector<MmsContentObject> objects;  // in list box order
 };
 
-Details* Get(HWND dialog) { return reinterpret_cast<Details*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+Details* Get(HWND dialog) { return DialogState<Details>(dialog); }
 
 void Fill(HWND dialog, Details& d) {
   INT tabStop = 300;
@@ -57,7 +58,7 @@ void ViewObject(HWND dialog, const Details& d) {
 INT_PTR CALLBACK MmsDetailsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      LendDialogState(dialog, reinterpret_cast<Details*>(lParam));
       Fill(dialog, *Get(dialog));
       // Focus on the objects: on the edit control the dialog would select
       // the whole header text again.

@@ -9,9 +9,13 @@
 #include <unordered_set>
 
 #include "win/config.h"
+#include "win/file.h"
 #include "base/text.h"
 #include "contracts/userstore.h"
+#include "win/ini.h"
 #include "win/page.h"
+#include "win/shared_dialogs.h"
+#include "win/window_text.h"
 #include "dialogs/DIALOG_STATUS.h"
 #include "monitor/counter_disk.h"
 #include "monitor/counter_file.h"
@@ -33,39 +37,17 @@ constexpr ServiceRowIds kRows = {IDC_STATUS_GW_RUN,     IDC_STATUS_GW_START,   I
                                  IDC_STATUS_MMSC_LABEL, IDC_STATUS_MMSC_RUN,   IDC_STATUS_MMSC_START,
                                  IDC_STATUS_MMSC_STOP,  false};
 
-StatusPageDialogs g_dialogs;
 StatusDisplayFlags g_flags;
 // A click on a row control is being handled (message boxes pump the timer).
 bool g_inRowCommand = false;
 
-std::string ControlText(HWND c) {
-  int len = GetWindowTextLengthA(c);
-  std::string now((size_t)len + 1, '\0');
-  len = GetWindowTextA(c, now.data(), len + 1);
-  now.resize((size_t)(len > 0 ? len : 0));
-  return now;
-}
-
 // Timer-refreshed texts are rewritten only when they change: no flicker.
-bool SetIfChanged(HWND page, int id, const std::string& text) {
-  HWND c = GetDlgItem(page, id);
-  if (ControlText(c) == text) return false;
-  SetWindowTextA(c, text.c_str());
-  return true;
-}
+bool SetIfChanged(HWND page, int id, const std::string& text) { return SetTextIfChanged(GetDlgItem(page, id), text); }
 
 void Redraw(HWND page, int id) { InvalidateRect(GetDlgItem(page, id), nullptr, TRUE); }
 
-void SetEnabled(HWND page, int id, bool on) {
-  HWND w = GetDlgItem(page, id);
-  if ((IsWindowEnabled(w) != FALSE) != on) EnableWindow(w, on ? TRUE : FALSE);
-}
-
 std::string ProfileValue(const char* section, const std::string& key, DWORD max) {
-  std::string buf((size_t)max + 1, '\0');
-  DWORD got = SMSIniGetProfileString(section, key.c_str(), "", buf.data(), max + 1);
-  buf.resize(got < max ? got : max);
-  return buf;
+  return LibraryIniRead(section, key.c_str(), (size_t)max + 1);
 }
 
 // The error files present, by upper-case name: one listing of the directory
@@ -107,17 +89,7 @@ std::string ConnectionLines() {
   return lines;
 }
 
-long CountFlagFiles() {
-  long n = 0;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((PrivateDataDir() + "SMPPData\\ActiveUsers\\*.FLG").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
-  return n;
-}
+long CountFlagFiles() { return CountFiles(PrivateDataDir() + "SMPPData\\ActiveUsers\\*.FLG"); }
 
 void RefreshConnections(HWND page, bool active) {
   ConnectionSummary s = SummarizeConnections(active, active ? ConnectionLines() : std::string());
@@ -168,8 +140,8 @@ void RefreshCounters(HWND page) {
 }
 
 void RefreshSmppClients(HWND page, bool on) {
-  for (int id : {IDC_STATUS_SMPP_LABEL, IDC_STATUS_SMPP_VALUE}) SetEnabled(page, id, on);
-  SetEnabled(page, IDC_STATUS_SMPP_VIEW, on && g_dialogs.smppClients);
+  for (int id : {IDC_STATUS_SMPP_LABEL, IDC_STATUS_SMPP_VALUE}) SetEnabledIfChanged(page, id, on);
+  SetEnabledIfChanged(page, IDC_STATUS_SMPP_VIEW, on && GetSharedDialogs().smppClients);
   SetIfChanged(page, IDC_STATUS_SMPP_VALUE, on ? std::to_string(CountFlagFiles()) : std::string());
 }
 
@@ -222,11 +194,11 @@ void ViewLogFiles(HWND page) {
 bool OnCommand(HWND page, int id) {
   struct {
     int id;
-    OpenDialogFn open;
-  } const openers[] = {{IDC_STATUS_QUEUE_VIEW, g_dialogs.queueViewer},
-                       {IDC_STATUS_SMPP_VIEW, g_dialogs.smppClients},
-                       {IDC_STATUS_EVENTLOG, g_dialogs.eventLog},
-                       {IDC_STATUS_ALERTS, g_dialogs.alerts}};
+    void (*open)(HWND owner);
+  } const openers[] = {{IDC_STATUS_QUEUE_VIEW, GetSharedDialogs().outboundQueueViewer},
+                       {IDC_STATUS_SMPP_VIEW, GetSharedDialogs().smppClients},
+                       {IDC_STATUS_EVENTLOG, GetSharedDialogs().eventLog},
+                       {IDC_STATUS_ALERTS, GetSharedDialogs().alerts}};
   for (const auto& o : openers) {
     if (id != o.id) continue;
     if (o.open) o.open(page);
@@ -244,14 +216,13 @@ bool OnCommand(HWND page, int id) {
 }  // namespace
 
 const StatusDisplayFlags& StatusFlags() { return g_flags; }
-void SetStatusPageDialogs(const StatusPageDialogs& dialogs) { g_dialogs = dialogs; }
 
 INT_PTR CALLBACK StatusPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
-      SetEnabled(page, IDC_STATUS_QUEUE_VIEW, g_dialogs.queueViewer != nullptr);
-      SetEnabled(page, IDC_STATUS_EVENTLOG, g_dialogs.eventLog != nullptr);
-      SetEnabled(page, IDC_STATUS_ALERTS, g_dialogs.alerts != nullptr);
+      EnableWhenSet(page, IDC_STATUS_QUEUE_VIEW, GetSharedDialogs().outboundQueueViewer);
+      EnableWhenSet(page, IDC_STATUS_EVENTLOG, GetSharedDialogs().eventLog);
+      EnableWhenSet(page, IDC_STATUS_ALERTS, GetSharedDialogs().alerts);
       Refresh(page);
       SetTimer(page, kRefreshTimer, kRefreshMs, nullptr);
       return TRUE;

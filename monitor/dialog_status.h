@@ -17,17 +17,7 @@ struct StatusDisplayFlags {
   bool mmscError = false;
 };
 const StatusDisplayFlags& StatusFlags();
-
-// The dialogs the page's View, "Event Log" and "Manage Alerts" buttons open.
-// Some belong to other folders, which only app/ may know, so the program
-// hands them over; a button whose dialog is not given stays disabled. Takes
-// effect for pages created afterwards.
-using OpenDialogFn = void (*)(HWND owner);
-struct StatusPageDialogs {
-  OpenDialogFn queueViewer = nullptr;  // DIALOG_SMSQ
-  OpenDialogFn smppClients = nullptr;  // DIALOG_SMPPCLIENTS
-  OpenDialogFn eventLog = nullptr;     // DIALOG_EVENT
-  OpenDialogFn alerts = nullptr;       // DIALOG_ALERT
-};
-void SetStatusPageDialogs(const StatusPageDialogs& dialogs);
+// The page's View, "Event Log" and "Manage Alerts" buttons open the dialogs
+// of win/shared_dialogs.h (outboundQueueViewer, smppClients, eventLog,
+// alerts); a button whose dialog is not set stays disabled.
 }  // namespace tarvex

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "dialogs/DIALOG_SMSQ.h"
 #include "monitor/list_entry.h"
+#include "win/dialog_state.h"
 #include "win/msgbox.h"
 
 namespace tarvex {
@@ -40,7 +41,7 @@ class Locked {
 };
 
 const ViewerDescription* Viewer(HWND dialog) {
-  return reinterpret_cast<const ViewerDescription*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  return DialogState<const ViewerDescription>(dialog);
 }
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_SMSQ_LIST); }
@@ -265,7 +266,7 @@ BOOL Notify(HWND dialog, const ViewerDescription& v, NMHDR* hdr) {
 
 INT_PTR CALLBACK MessageListDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    LendDialogState(dialog, reinterpret_cast<const ViewerDescription*>(lParam));
     Open(dialog, *Viewer(dialog));
     return TRUE;
   }

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "monitor/list_entry.h"
+#include "win/file.h"
 
 namespace tarvex {
 namespace {
@@ -98,20 +99,6 @@ std::string CreationTimeText(const WIN32_FIND_DATAA& find) {
 }
 
 bool ReadMessageFileBytes(const std::string& path, size_t limit, std::string& bytes) {
-  bytes.clear();
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(h, &size)) {
-    // One read of the whole file; a short read is not an error.
-    size_t want = (uint64_t)size.QuadPart < limit ? (size_t)size.QuadPart : limit;
-    bytes.resize(want);
-    DWORD got = 0;
-    if (want > 0 && !ReadFile(h, bytes.data(), (DWORD)want, &got, nullptr)) got = 0;
-    bytes.resize(got);
-  }
-  CloseHandle(h);
-  return true;
+  return ReadFileHead(path, limit, &bytes);
 }
 }  // namespace tarvex

@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "contracts/bindings.h"
+#include "net/socket_wait.h"
 #include "net/tcp_connect.h"
 
 namespace tarvex {
@@ -45,7 +46,7 @@ void SocketSmtpChannel::Close() {
 int SocketSmtpChannel::WaitReadable(uint32_t ms) {
   // decrypted bytes already waiting in the session count as readable
   if (tls_ && Libs().tls.DataPending(tls_) > 0) return 1;
-  return tarvex::WaitReadable(socket_, ms);
+  return WaitForSocket(socket_, SocketReady::Read, ms);
 }
 
 size_t SocketSmtpChannel::Waiting() {

@@ -8,6 +8,7 @@
 #include "monitor/message_viewers.h"
 #include "monitor/message_walk.h"
 #include "win/config.h"
+#include "win/file.h"
 
 namespace tarvex {
 namespace {

@@ -8,6 +8,7 @@
 #include "monitor/message_walk.h"
 #include "monitor/mms_header.h"
 #include "win/config.h"
+#include "win/file.h"
 #include "win/delete_tree.h"
 
 namespace tarvex {

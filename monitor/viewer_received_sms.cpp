@@ -14,6 +14,7 @@
 #include "monitor/message_walk.h"
 #include "monitor/sms_text.h"
 #include "win/config.h"
+#include "win/file.h"
 
 namespace tarvex {
 namespace {

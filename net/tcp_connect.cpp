@@ -6,7 +6,8 @@
 #include <string>
 
 #include "base/clock.h"
-#include "net/tcp_rules.h"
+#include "net/socket_wait.h"
+#include "net/tcp_connect_rules.h"
 
 namespace tarvex {
 namespace {
@@ -41,24 +42,7 @@ std::vector<uint32_t> Resolve(const std::string& name) {
   freeaddrinfo(list);
   return out;
 }
-
 }  // namespace
-
-int WaitReadable(SOCKET s, uint32_t ms) {
-  Clock& clock = GetClock();
-  const uint64_t start = clock.NowMs();
-  for (;;) {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(s, &set);
-    timeval zero = {0, 0};
-    int r = select(0, &set, nullptr, nullptr, &zero);
-    if (r != 0) return r > 0 ? 1 : -1;
-    uint64_t waited = clock.NowMs() - start;
-    if (waited >= ms) return 0;
-    clock.SleepMs((uint32_t)std::min<uint64_t>(10, ms - waited));
-  }
-}
 
 bool TcpConnectAddresses(SOCKET s, const std::vector<uint32_t>& addresses, unsigned port, uint64_t startIndex) {
   for (size_t i : AttemptOrder(addresses.size(), startIndex))
@@ -87,7 +71,7 @@ void GracefulClose(SOCKET s) {
     const uint64_t start = clock.NowMs();
     char sink[500];
     while (clock.NowMs() - start < kCloseDrainMs) {
-      int ready = WaitReadable(s, 5000);
+      int ready = WaitForSocket(s, SocketReady::Read, 5000);
       if (ready < 0) break;
       if (ready == 0) {
         clock.SleepMs(100);

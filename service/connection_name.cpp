@@ -1,5 +1,6 @@
 #include "service/connection_name.h"
 
+#include "base/numbers.h"
 #include "base/text.h"
 
 namespace tarvex::smsc {
@@ -75,12 +76,9 @@ HostPort SplitHostPort(std::string_view name, std::string_view prefix) {
   size_t colon = rest.find(':');
   hp.host = std::string(rest.substr(0, colon));
   if (colon != std::string_view::npos) {
-    unsigned long v = 0;
-    for (size_t i = colon + 1; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
-      v = v * 10 + unsigned(rest[i] - '0');
-      if (v > 0xFFFFFFFFul) break;
-    }
-    hp.port = unsigned(v);
+    // a number past 32 bits is no port: none rather than a cut one
+    DigitRun run = ReadDigits(rest.substr(colon + 1), 0xFFFFFFFFu);
+    hp.port = run.over ? 0 : unsigned(run.value);
   }
   return hp;
 }

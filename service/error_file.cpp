@@ -5,19 +5,14 @@
 #include "contracts/userstore.h"
 #include "service/connection_name.h"
 #include "win/config.h"
+#include "win/file.h"
+#include "win/ini.h"
 
 namespace tarvex::smsc {
 namespace {
 std::string ReadSmall(const std::string& path) {
-  // The gateway may be writing it: share both ways, never lock it out.
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  char buf[kErrorFileMax];
-  DWORD got = 0;
-  if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) got = 0;
-  CloseHandle(h);
-  std::string text(buf, got);
+  std::string text;
+  ReadFileHead(path, kErrorFileMax, &text);
   return text.substr(0, text.find('\0'));
 }
 }  // namespace
@@ -28,9 +23,6 @@ std::string ReadMmscRouteError(std::string_view routeName) {
 }
 
 std::string RouteNameForStatus(std::string_view name) {
-  char buf[150] = {};
-  std::string section = SectionNameFor(name);
-  SMSIniGetProfileString(section.c_str(), "RouteName", "", buf, sizeof buf);
-  return RouteOrName(buf, name);
+  return RouteOrName(LibraryIniRead(SectionNameFor(name).c_str(), "RouteName", 150), name);
 }
 }  // namespace tarvex::smsc

@@ -3,6 +3,7 @@
 #include "service/restart_trigger.h"
 #include "win/config.h"
 #include "win/ini.h"
+#include "win/module_path.h"
 #include "win/scm_control.h"
 
 namespace tarvex {
@@ -10,7 +11,7 @@ namespace {
 ServiceDefinition Gateway() {
   return ServiceDefinition{kServiceName,
                            kServiceDisplayName,
-                           RunningProgramDir() + "PELDORNT.EXE",
+                           ProgramFolder() + "PELDORNT.EXE",
                            kGatewayBlockName,
                            true,
                            "/INSTALLSMSSERVICE",

@@ -6,27 +6,19 @@
 #include "service/service_control.h"
 #include "win/msgbox.h"
 #include "win/page.h"
+#include "win/wait_cursor.h"
+#include "win/window_text.h"
 
 namespace tarvex {
 namespace {
 // Process-wide: the warning is shown once until the gateway box is clicked.
 bool g_webPortWarned = false;
 
-void SetCheck(HWND page, int id, bool on) {
-  UINT want = on ? BST_CHECKED : BST_UNCHECKED;
-  if (IsDlgButtonChecked(page, id) != want) CheckDlgButton(page, id, want);
-}
-
-void SetEnabled(HWND page, int id, bool on) {
-  HWND w = GetDlgItem(page, id);
-  if ((IsWindowEnabled(w) != FALSE) != on) EnableWindow(w, on ? TRUE : FALSE);
-}
-
 // run 0: leave the check box alone.
 void ShowRow(HWND page, int run, int start, int stop, bool installed, bool active) {
-  if (run) SetCheck(page, run, installed);
-  SetEnabled(page, start, installed && !active);
-  SetEnabled(page, stop, installed && active);
+  if (run) SetCheckIfChanged(page, run, installed);
+  SetEnabledIfChanged(page, start, installed && !active);
+  SetEnabledIfChanged(page, stop, installed && active);
 }
 
 void CheckWebPort(HWND page) {
@@ -47,16 +39,6 @@ bool ConfirmRemoval(HWND page) {
   return AppMessageBox(page, "Are you sure?", MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION, "Remove Service") ==
          IDYES;
 }
-
-// Service operations block the GUI thread for their bounded waits.
-class WaitCursor {
- public:
-  WaitCursor() : old_(SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(old_); }
-
- private:
-  HCURSOR old_;
-};
 
 void OnGatewayRun(HWND page, int run) {
   if (Checked(page, run)) {
@@ -114,12 +96,12 @@ ServiceStates ReadServiceStates() {
 
 void ShowServiceRows(HWND page, const ServiceRowIds& ids, const ServiceStates& s, bool keepChecks) {
   ShowRow(page, keepChecks ? 0 : ids.gatewayRun, ids.gatewayStart, ids.gatewayStop, s.installed, s.active);
-  for (int id : {ids.mmscLabel, ids.mmscRun}) SetEnabled(page, id, s.mmscBound);
+  for (int id : {ids.mmscLabel, ids.mmscRun}) SetEnabledIfChanged(page, id, s.mmscBound);
   if (s.mmscBound) {
     ShowRow(page, keepChecks ? 0 : ids.mmscRun, ids.mmscStart, ids.mmscStop, s.mmscInstalled, s.mmscActive);
   } else {
-    SetEnabled(page, ids.mmscStart, false);
-    SetEnabled(page, ids.mmscStop, false);
+    SetEnabledIfChanged(page, ids.mmscStart, false);
+    SetEnabledIfChanged(page, ids.mmscStop, false);
   }
 }
 

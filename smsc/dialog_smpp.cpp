@@ -1,10 +1,13 @@
 // DIALOG_SMPP: one SMPP connection, tested with real binds before it is saved.
+#include "smsc/dialog_smpp.h"
+
 #include <windows.h>
 
 #include "base/text.h"
 #include "base/yesno.h"
 #include "contracts/bindings.h"
 #include "dialogs/DIALOG_SMPP.h"
+#include "smsc/dialog_smppadv.h"
 #include "service/service_control.h"
 #include "service/connection_name.h"
 #include "smsc/pending.h"
@@ -13,6 +16,7 @@
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
 #include "win/config.h"
+#include "win/dialog_state.h"
 #include "win/msgbox.h"
 
 namespace tarvex::smsc {
@@ -29,8 +33,6 @@ struct SmppDialog {
   TypeDialog common;
   std::string advanced;  // name + advanced pending items
 };
-
-SmppDialog* State(HWND dlg) { return reinterpret_cast<SmppDialog*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
 
 void Init(HWND dlg, SmppDialog& d) {
   d.common.Init(dlg);
@@ -123,19 +125,17 @@ INT_PTR CALLBACK SmppDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam
         EndDialog(dlg, -1);
         return TRUE;
       }
-      auto* d = new SmppDialog(reinterpret_cast<std::string*>(lParam));
-      SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)d);
+      auto* d = AttachDialogState(dlg, std::make_unique<SmppDialog>(reinterpret_cast<std::string*>(lParam)));
       Init(dlg, *d);
       FocusControl(dlg, IDC_SMPP_ROUTENAME);
       if (d->common.test()) OnOk(dlg, *d);
       return FALSE;
     }
     case WM_NCDESTROY:
-      delete State(dlg);
-      SetWindowLongPtrA(dlg, DWLP_USER, 0);
+      DropDialogState<SmppDialog>(dlg);
       return FALSE;
     case WM_COMMAND: {
-      SmppDialog* d = State(dlg);
+      SmppDialog* d = DialogState<SmppDialog>(dlg);
       if (!d) return FALSE;
       WORD id = LOWORD(wParam), code = HIWORD(wParam);
       if (d->common.OnCommand(dlg, id, code)) return TRUE;

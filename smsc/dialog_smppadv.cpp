@@ -1,5 +1,7 @@
 // DIALOG_SMPPADV: the SMPP options most links leave at their defaults. Like
 // the type dialogs it writes nothing: it returns the changed keys.
+#include "smsc/dialog_smppadv.h"
+
 #include <windows.h>
 
 #include "base/text.h"
@@ -10,6 +12,7 @@
 #include "smsc/smpp_options.h"
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
+#include "win/dialog_state.h"
 #include "win/msgbox.h"
 
 namespace tarvex::smsc {
@@ -26,8 +29,6 @@ struct TextKey {
 constexpr TextKey kTonNpi[] = {{"SourceTON", IDC_SMPPADV_SOURCETON}, {"SourceNPI", IDC_SMPPADV_SOURCENPI},
                                {"DestTON", IDC_SMPPADV_DESTTON},     {"DestNPI", IDC_SMPPADV_DESTNPI},
                                {"BindTON", IDC_SMPPADV_BINDTON},     {"BindNPI", IDC_SMPPADV_BINDNPI}};
-
-AdvancedDialog* State(HWND dlg) { return reinterpret_cast<AdvancedDialog*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
 
 // What a window size reads as: leading digits after spaces, 0 when none.
 unsigned long NumberOf(const std::string& text) {
@@ -134,17 +135,16 @@ void OnOk(HWND dlg, AdvancedDialog& d) {
 INT_PTR CALLBACK SmppAdvancedDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
-      auto* d = new AdvancedDialog{reinterpret_cast<std::string*>(lParam), {}};
-      SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)d);
+      auto* d = AttachDialogState(
+          dlg, std::make_unique<AdvancedDialog>(AdvancedDialog{reinterpret_cast<std::string*>(lParam), {}}));
       Init(dlg, *d);
       return TRUE;
     }
     case WM_NCDESTROY:
-      delete State(dlg);
-      SetWindowLongPtrA(dlg, DWLP_USER, 0);
+      DropDialogState<AdvancedDialog>(dlg);
       return FALSE;
     case WM_COMMAND: {
-      AdvancedDialog* d = State(dlg);
+      AdvancedDialog* d = DialogState<AdvancedDialog>(dlg);
       if (!d) return FALSE;
       switch (LOWORD(wParam)) {
         case IDOK:

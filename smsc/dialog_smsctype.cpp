@@ -1,4 +1,6 @@
 // DIALOG_SMSCTYPE: the kind of a new connection.
+#include "smsc/dialog_smsctype.h"
+
 #include <windows.h>
 
 #include "contracts/bindings.h"

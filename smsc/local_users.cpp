@@ -1,8 +1,8 @@
-// User names for the "Route SMS to Local User:" combo of the type dialogs.
+#include "smsc/local_users.h"
+
 #include <windows.h>
 
 #include "contracts/userstore.h"
-#include "smsc/type_dialog.h"
 
 namespace tarvex::smsc {
 bool LocalUserNames(std::vector<std::string>* names) {

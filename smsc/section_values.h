@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace tarvex::smsc {
-using KeyValues = std::vector<std::pair<std::string, std::string>>;
+#include "base/key_values.h"
 
+namespace tarvex::smsc {
 struct NoCaseLess {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const;

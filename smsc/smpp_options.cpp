@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/numbers.h"
 #include "base/text.h"
 #include "base/yesno.h"
 #include "smsc/pending.h"
@@ -17,13 +18,8 @@ bool IsAdvancedKey(std::string_view key) {
 // Digits up to the first non-digit; a number too large for 32 bits reads as
 // the largest one, so that a range check still refuses it.
 unsigned ReadNumber(std::string_view s) {
-  uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') break;
-    v = v * 10 + unsigned(c - '0');
-    if (v > 0xFFFFFFFFull) return 0xFFFFFFFFu;
-  }
-  return unsigned(v);
+  DigitRun run = ReadDigits(s, 0xFFFFFFFFu);
+  return run.over ? 0xFFFFFFFFu : unsigned(run.value);
 }
 }  // namespace
 
@@ -57,12 +53,8 @@ bool ParseSessionCount(std::string_view text, unsigned long* count) {
     return true;
   }
   if (text[0] < '0' || text[0] > '9') return false;
-  unsigned long v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    if (v < 100000000ul) v = v * 10 + unsigned(c - '0');
-  }
-  *count = v;
+  // The count stops growing once it passes 99999999.
+  *count = (unsigned long)ReadDigits(text, 99999999).value;
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "win/gui_operation.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
+#include "win/wait_cursor.h"
 
 namespace tarvex::smsc {
 namespace {
@@ -58,15 +59,6 @@ class TemporaryBindKeys {
     IniWrite(file, kSmppSection, key, value);
   }
   std::vector<Saved> saved_;
-};
-
-class WaitCursor {
- public:
-  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(old_); }
-
- private:
-  HCURSOR old_;
 };
 
 struct Session {

@@ -4,10 +4,12 @@
 #include "base/yesno.h"
 #include "service/connection_name.h"
 #include "smsc/connection_list.h"
+#include "smsc/local_users.h"
 #include "smsc/pending.h"
 #include "win/config.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
+#include "win/window_text.h"
 
 namespace tarvex::smsc {
 namespace {
@@ -23,12 +25,7 @@ static std::vector<ListEntry> ListedEntries() {
   HWND list = GetDlgItem(g_page, kPageList);
   LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i) {
-    LRESULT len = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0);
-    if (len < 0) continue;
-    std::string text((size_t)len + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text.data());
-    text.resize((size_t)len);
-    entries.push_back(ParseListEntry(text));
+    entries.push_back(ParseListEntry(ListBoxItemText(list, (int)i)));
   }
   return entries;
 }
@@ -40,12 +37,7 @@ std::vector<std::string> ListedConnectionNames() {
 }
 
 std::string ControlText(HWND dlg, int id, size_t max) {
-  HWND c = GetDlgItem(dlg, id);
-  int len = GetWindowTextLengthA(c);
-  std::string s((size_t)len + 1, '\0');
-  int got = GetWindowTextA(c, s.data(), len + 1);
-  s.resize(got > 0 ? (size_t)got : 0);
-  return Truncate(s, max);
+  return Truncate(DialogItemText(dlg, id), max);
 }
 void SetControlText(HWND dlg, int id, const std::string& text) { SetDlgItemTextA(dlg, id, text.c_str()); }
 bool IsChecked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
@@ -89,11 +81,7 @@ void TypeDialog::Init(HWND dlg) {
   if (!local.empty()) {
     LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
-      LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0);
-      std::string item((size_t)std::max<LRESULT>(len, 0) + 1, '\0');
-      SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)item.data());
-      item.resize((size_t)std::max<LRESULT>(len, 0));
-      if (EqualsNoCase(item, local)) {
+      if (EqualsNoCase(ComboItemText(combo, (int)i), local)) {
         SendMessageA(combo, CB_SETCURSEL, (WPARAM)i, 0);
         break;
       }
@@ -205,13 +193,7 @@ CommonFields TypeDialog::ReadCommon(HWND dlg) const {
   f.receiveMms = IsChecked(dlg, ids_.mms);
   f.anyTraffic = IsChecked(dlg, ids_.anyTraffic);
   LRESULT sel = SendDlgItemMessageA(dlg, ids_.localUser, CB_GETCURSEL, 0, 0);
-  if (sel != CB_ERR && sel > 0) {
-    LRESULT len = SendDlgItemMessageA(dlg, ids_.localUser, CB_GETLBTEXTLEN, (WPARAM)sel, 0);
-    std::string item((size_t)std::max<LRESULT>(len, 0) + 1, '\0');
-    SendDlgItemMessageA(dlg, ids_.localUser, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)item.data());
-    item.resize((size_t)std::max<LRESULT>(len, 0));
-    f.localUser = item;
-  }
+  if (sel != CB_ERR && sel > 0) f.localUser = ComboItemText(GetDlgItem(dlg, ids_.localUser), (int)sel);
   return f;
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "smsc/type_contract.h"
+#include "smsc/type_dialog_rules.h"
 
 namespace tarvex::smsc {
 // Ids of the common controls in one type dialog's template.
@@ -23,10 +23,6 @@ struct CommonIds {
 void SetSmscPageWindow(HWND page);
 // Field 2 of every entry of the page's list.
 std::vector<std::string> ListedConnectionNames();
-
-// User names of the account library, in record order; false when the user
-// file cannot be opened.
-bool LocalUserNames(std::vector<std::string>* names);
 
 class TypeDialog {
  public:

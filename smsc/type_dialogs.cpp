@@ -2,6 +2,8 @@
 // program opens nothing and the page keeps its entry as it was.
 #include "smsc/type_dialogs.h"
 
+#include "smsc/dialog_smpp.h"
+
 namespace tarvex::smsc {
 namespace {
 ModemTestFn g_modemTest = nullptr;

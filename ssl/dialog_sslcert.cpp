@@ -8,6 +8,8 @@
 #include "win/config.h"
 #include "win/ini.h"
 #include "win/msgbox.h"
+#include "win/wait_cursor.h"
+#include "win/window_text.h"
 
 namespace tarvex {
 namespace {
@@ -29,9 +31,7 @@ const int kRequired[] = {IDC_SSLCERT_HOST, IDC_SSLCERT_EMAIL, IDC_SSLCERT_COMPAN
                          IDC_SSLCERT_PASSWORD};
 
 std::string Text(HWND dialog, int id) {
-  HWND edit = GetDlgItem(dialog, id);
-  std::string s((size_t)GetWindowTextLengthA(edit) + 1, '\0');
-  s.resize((size_t)GetWindowTextA(edit, s.data(), (int)s.size()));
+  std::string s = DialogItemText(dialog, id);
   if (s.size() > kValueLimit) s.resize(kValueLimit);
   return s;
 }
@@ -74,13 +74,12 @@ void Generate(HWND dialog) {
   IniWrite(ini, kSection, "Password", Scramble(host, password));
   TlsLink& tls = Libs().tls;
   if (!tls.Bound()) return;
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  WaitCursor wait;
   // a failure shows in the page's refreshed texts
   tls.GenerateCertificate(Text(dialog, IDC_SSLCERT_COUNTRY).c_str(), Text(dialog, IDC_SSLCERT_STATE).c_str(),
                           Text(dialog, IDC_SSLCERT_CITY).c_str(), Text(dialog, IDC_SSLCERT_COMPANY).c_str(),
                           Text(dialog, IDC_SSLCERT_DEPARTMENT).c_str(), host.c_str(),
                           Text(dialog, IDC_SSLCERT_EMAIL).c_str(), password.c_str());
-  SetCursor(old);
 }
 }  // namespace
 

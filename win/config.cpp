@@ -4,6 +4,7 @@
 
 #include "base/datadirs.h"
 #include "contracts/userstore.h"
+#include "win/file.h"
 #include "win/ini.h"
 
 namespace tarvex {
@@ -17,12 +18,6 @@ using DirFn = void (*)(char*);
 std::string FromLibrary(DirFn fn) {
   char buf[MAX_PATH + 1] = {};
   fn(buf);
-  return buf;
-}
-
-std::string ThroughLibrary(const char* section, const char* key) {
-  char buf[260] = {};
-  SMSIniGetProfileString(section, key, "", buf, sizeof buf);
   return buf;
 }
 
@@ -51,9 +46,9 @@ std::string ConnectionQueueDir(const std::string& section) {
   return dir;
 }
 
-std::string SmsInDir() { return DirFromOverride(ThroughLibrary("PELDOR", "SmsInDir"), ProgramDataDir() + "SMS-IN\\"); }
-std::string MmsInDir() { return CreatedWhenDefault(ThroughLibrary("PELDOR", "MMSDir"), ProgramDataDir() + "MMS-IN"); }
-std::string PhpDir() { return DirFromOverride(ThroughLibrary("PELDOR", "PHPDir"), ProgramDataDir() + "PHP\\"); }
+std::string SmsInDir() { return DirFromOverride(LibraryIniRead("PELDOR", "SmsInDir", 260), ProgramDataDir() + "SMS-IN\\"); }
+std::string MmsInDir() { return CreatedWhenDefault(LibraryIniRead("PELDOR", "MMSDir", 260), ProgramDataDir() + "MMS-IN"); }
+std::string PhpDir() { return DirFromOverride(LibraryIniRead("PELDOR", "PHPDir", 260), ProgramDataDir() + "PHP\\"); }
 
 std::string UsersDir() {
   return CreatedWhenDefault(IniRead(App().iniPath, "PELDOR", "UsersDir", "", 260), ProgramDataDir() + "USERS");
@@ -66,26 +61,9 @@ std::string UserDir(const std::string& userName) {
 }
 
 std::string VaspConfigDir() {
-  char buf[260] = {};
-  MMSCIniGetProfileString("MMSC", "VASPConfigDir", "", buf, sizeof buf);
-  return DirFromOverride(buf, ProgramDataDir());
+  return DirFromOverride(LibraryMmscIniRead("MMSC", "VASPConfigDir", 260), ProgramDataDir());
 }
 
 std::string StatsDir() { return PrivateDataDir() + "STATS\\"; }
 
-bool FileExists(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool DirectoryExists(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string ExePath() {
-  char buf[MAX_PATH * 4] = {};
-  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
-  return std::string(buf, n);
-}
 }  // namespace tarvex

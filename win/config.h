@@ -39,8 +39,4 @@ std::string UsersDir();                                 // UsersDir or program-d
 std::string UserDir(const std::string& userName);
 std::string VaspConfigDir();                            // VASPConfigDir (MMSC.INI) or program-data
 std::string StatsDir();                                 // private-data + "STATS\"
-
-bool FileExists(const std::string& path);
-bool DirectoryExists(const std::string& path);
-std::string ExePath();  // full path of the running executable
 }  // namespace tarvex

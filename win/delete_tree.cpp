@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "base/text.h"
-#include "base/tree_entry.h"
+#include "base/delete_tree_rules.h"
 
 namespace tarvex {
 void DeleteDirectoryTree(const std::string& path) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "contracts/userstore.h"
+
 namespace tarvex {
 std::string IniRead(const std::string& file, const char* section, const char* key, const char* def,
                     size_t bufferSize) {
@@ -33,6 +35,16 @@ bool IniWriteNumberOrDelete(const std::string& file, const char* section, const 
 }
 
 namespace {
+using LibraryReader = decltype(&SMSIniGetProfileString);
+
+std::string ThroughLibrary(LibraryReader read, const char* section, const char* key, size_t bufferSize) {
+  if (bufferSize == 0) return {};
+  std::string buf(bufferSize, '\0');
+  DWORD n = read(section, key, "", buf.data(), (DWORD)bufferSize);
+  buf.resize(n < bufferSize ? n : bufferSize - 1);
+  return buf.substr(0, buf.find('\0'));
+}
+
 // Reads a double-zero-terminated list, growing the buffer until it fits.
 std::string ReadList(const std::string& file, const char* section) {
   for (DWORD size = 32768;; size *= 4) {
@@ -59,8 +71,8 @@ std::vector<std::string> SplitZeros(const std::string& list) {
 }
 }  // namespace
 
-IniPairs IniReadSection(const std::string& file, const char* section) {
-  IniPairs out;
+KeyValues IniReadSection(const std::string& file, const char* section) {
+  KeyValues out;
   for (const std::string& line : SplitZeros(ReadList(file, section))) {
     size_t eq = line.find('=');
     if (eq == std::string::npos)
@@ -71,8 +83,8 @@ IniPairs IniReadSection(const std::string& file, const char* section) {
   return out;
 }
 
-IniPairs IniReadSectionKeys(const std::string& file, const char* section) {
-  IniPairs out;
+KeyValues IniReadSectionKeys(const std::string& file, const char* section) {
+  KeyValues out;
   for (const std::string& line : SplitZeros(ReadList(file, section))) {
     size_t eq = line.find('=');
     if (eq != std::string::npos) out.emplace_back(line.substr(0, eq), line.substr(eq + 1));
@@ -80,7 +92,7 @@ IniPairs IniReadSectionKeys(const std::string& file, const char* section) {
   return out;
 }
 
-bool IniWriteSection(const std::string& file, const char* section, const IniPairs& pairs) {
+bool IniWriteSection(const std::string& file, const char* section, const KeyValues& pairs) {
   std::string block;
   for (const auto& [k, v] : pairs) {
     block += k;
@@ -90,6 +102,14 @@ bool IniWriteSection(const std::string& file, const char* section, const IniPair
   }
   block += '\0';
   return WritePrivateProfileSectionA(section, block.c_str(), file.c_str()) != 0;
+}
+
+std::string LibraryIniRead(const char* section, const char* key, size_t bufferSize) {
+  return ThroughLibrary(SMSIniGetProfileString, section, key, bufferSize);
+}
+
+std::string LibraryMmscIniRead(const char* section, const char* key, size_t bufferSize) {
+  return ThroughLibrary(MMSCIniGetProfileString, section, key, bufferSize);
 }
 
 std::vector<std::string> IniSectionNames(const std::string& file) { return SplitZeros(ReadList(file, nullptr)); }

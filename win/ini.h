@@ -2,12 +2,11 @@
 // neighbours goes through these.
 #pragma once
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace tarvex {
-using IniPairs = std::vector<std::pair<std::string, std::string>>;
+#include "base/key_values.h"
 
+namespace tarvex {
 // Reads like GetPrivateProfileStringA with a buffer of bufferSize characters
 // (so at most bufferSize-1 come back).
 std::string IniRead(const std::string& file, const char* section, const char* key,
@@ -20,10 +19,16 @@ bool IniWriteYesOrDelete(const std::string& file, const char* section, const cha
 // Numbers: a zero deletes the key, anything else is written in decimal.
 bool IniWriteNumberOrDelete(const std::string& file, const char* section, const char* key, unsigned long value);
 
+// Reads through USERSTORE.DLL's copy of PELDOR.INI (SMSIniGetProfileString)
+// or of MMSC.INI (MMSCIniGetProfileString), with a buffer of bufferSize
+// characters like IniRead.
+std::string LibraryIniRead(const char* section, const char* key, size_t bufferSize = 1024);
+std::string LibraryMmscIniRead(const char* section, const char* key, size_t bufferSize = 1024);
+
 // Whole sections: one write instead of one rewrite of the file per key.
-IniPairs IniReadSection(const std::string& file, const char* section);
+KeyValues IniReadSection(const std::string& file, const char* section);
 // Only the lines that hold "=": what a copy of the section may carry.
-IniPairs IniReadSectionKeys(const std::string& file, const char* section);
-bool IniWriteSection(const std::string& file, const char* section, const IniPairs& pairs);
+KeyValues IniReadSectionKeys(const std::string& file, const char* section);
+bool IniWriteSection(const std::string& file, const char* section, const KeyValues& pairs);
 std::vector<std::string> IniSectionNames(const std::string& file);
 }  // namespace tarvex

@@ -1,6 +1,7 @@
 #include "win/msgbox.h"
 
 #include <atomic>
+#include "win/module_path.h"
 
 namespace tarvex {
 namespace {
@@ -19,13 +20,6 @@ int LocalMessageBox(HWND owner, const std::string& text, UINT type, const char* 
   } open;
   if (Hook()) return Hook()(MessageBoxCall{owner, text, caption ? caption : "", type});
   return MessageBoxA(owner, text.c_str(), caption, type);
-}
-
-HMODULE ModuleOf(const void* address) {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     static_cast<LPCSTR>(address), &module);
-  return module;
 }
 
 using HostMessageBox = int (*)(HWND, const char*, UINT, const char*);

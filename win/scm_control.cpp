@@ -2,9 +2,12 @@
 
 #include "base/clock.h"
 #include "base/text.h"
+#include "win/file.h"
+#include "win/module_path.h"
 #include "win/msgbox.h"
 #include "win/service_access.h"
 #include "win/status_block.h"
+#include "win/wait_cursor.h"
 
 namespace tarvex {
 namespace {
@@ -52,12 +55,6 @@ bool QueryActive(SC_HANDLE service) {
   return ::QueryServiceStatus(service, &status) && ActiveState(status.dwCurrentState);
 }
 
-std::string ModulePath(HMODULE module) {
-  char buf[MAX_PATH * 4] = {};
-  DWORD n = GetModuleFileNameA(module, buf, sizeof buf);
-  return std::string(buf, n < sizeof buf ? n : 0);
-}
-
 void WriteStopRequest(const ServiceDefinition& def) {
   if (!def.stopBlock) return;
   StatusBlock block = StatusBlock::Open(def.stopBlock);
@@ -82,7 +79,7 @@ bool TryElevation(Mode mode, const char* elevationSwitch) {
   if (AppMessageBox(nullptr, kElevationQuestion, MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND | MB_TASKMODAL) !=
       IDYES)
     return false;
-  HANDLE process = GetServiceAccess().LaunchElevated(ModulePath(nullptr), elevationSwitch);
+  HANDLE process = GetServiceAccess().LaunchElevated(ProgramPath(), elevationSwitch);
   if (!process) return false;
   WaitForElevatedCopy(process);
   CloseHandle(process);
@@ -102,10 +99,9 @@ std::string ShortPathOr(const std::string& path) {
 // The port helper learns which program will use the service's ports; it is
 // not waited for and its failure does not matter.
 void RunPortOpen() {
-  std::string dir = RunningProgramDir();
+  std::string dir = ProgramFolder();
   std::string helper = dir + "PORTOPEN.EXE";
-  DWORD a = GetFileAttributesA(helper.c_str());
-  if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return;
+  if (!FileExists(helper)) return;
   std::string cmd = helper + " \"" + dir + "PELDORS.EXE\" \"Tarvex SMS/MMS Gateway\"";
   STARTUPINFOA si = {};
   si.cb = sizeof si;
@@ -133,11 +129,6 @@ bool OpenFull(const ServiceDefinition& def, ScHandle& manager, ScHandle& service
   return true;
 }
 }  // namespace
-
-std::string RunningProgramDir() {
-  std::string p = ModulePath(nullptr);
-  return p.substr(0, p.rfind('\\') + 1);
-}
 
 namespace scm {
 bool IsInstalled(const ServiceDefinition& def) {
@@ -261,11 +252,10 @@ void Restart(const ServiceDefinition& def, Mode mode) {
     if (!TryElevation(mode, def.restartSwitch)) ShowNeedRightsToControl();
     return;
   }
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  WaitCursor wait;
   Stop(def, mode);
   GetClock().SleepMs(2000);
   Start(def, mode);
-  SetCursor(old);
 }
 }  // namespace scm
 }  // namespace tarvex

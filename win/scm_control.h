@@ -39,7 +39,4 @@ void Stop(const ServiceDefinition& def, Mode mode);
 void Start(const ServiceDefinition& def, Mode mode);
 void Restart(const ServiceDefinition& def, Mode mode);  // stop, 2 s, start
 }  // namespace scm
-
-// Directory of the running program, ending in a backslash.
-std::string RunningProgramDir();
 }  // namespace tarvex

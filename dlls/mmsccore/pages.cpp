@@ -14,7 +14,10 @@
 #include "contracts/mmsccore.h"
 #include "contracts/userstore.h"
 #include "win/config.h"
+#include "win/ini.h"
+#include "win/module_path.h"
 #include "win/page.h"
+#include "win/window_text.h"
 
 namespace {
 bool g_loading = false;
@@ -29,29 +32,14 @@ const Field kFields[] = {
     {IDC_MMSC_VASPDIR, "VASPConfigDir", 259},
 };
 
-HMODULE ThisModule() {
-  HMODULE h = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&ThisModule), &h);
-  return h;
-}
-
-std::string Directory(void (*fn)(char*)) {
-  char buf[USERSTORE_PATH_SIZE + 1] = {};
-  fn(buf);
-  return buf;
-}
-
-std::string MmscIni() { return Directory(GetProgramDataDirectory) + "MMSC.INI"; }
+std::string MmscIni() { return tarvex::ProgramDataDir() + "MMSC.INI"; }
 
 void Load(HWND page) {
   std::string ini = MmscIni();
   g_loading = true;
   for (const Field& f : kFields) {
-    char buf[1024] = {};
-    GetPrivateProfileStringA("MMSC", f.key, "", buf, sizeof buf, ini.c_str());
+    std::string value = tarvex::IniRead(ini, "MMSC", f.key, "", 1024);
     SendDlgItemMessageA(page, f.id, EM_LIMITTEXT, f.limit, 0);
-    std::string value(buf);
     if (value.size() > (size_t)f.limit) value.resize(f.limit);
     SetDlgItemTextA(page, f.id, value.c_str());
   }
@@ -62,9 +50,11 @@ void Load(HWND page) {
 void Save(HWND page) {
   std::string ini = MmscIni();
   for (const Field& f : kFields) {
-    char buf[1024] = {};
-    GetDlgItemTextA(page, f.id, buf, sizeof buf);
-    WritePrivateProfileStringA("MMSC", f.key, buf[0] ? buf : nullptr, ini.c_str());
+    std::string value = tarvex::DialogItemText(page, f.id);
+    if (value.empty())
+      tarvex::IniDeleteKey(ini, "MMSC", f.key);
+    else
+      tarvex::IniWrite(ini, "MMSC", f.key, value);
   }
   // The account library caches MMSC.INI: let it read the new values.
   MMSCIniGetProfileString(nullptr, nullptr, nullptr, nullptr, 0);
@@ -102,7 +92,7 @@ MMSCCORE_API BOOL MMSConfigAddPropertySheetPages(PROPSHEETHEADERA* header, PROPS
   page = {};
   page.dwSize = sizeof page;
   page.dwFlags = PSP_USETITLE | ((header->dwFlags & PSH_HASHELP) ? PSP_HASHELP : 0);
-  page.hInstance = ThisModule();
+  page.hInstance = tarvex::ThisModule();
   page.pszTemplate = "DIALOG_MMSC";
   page.pfnDlgProc = MmscPageProc;
   page.pszTitle = "MMSC";

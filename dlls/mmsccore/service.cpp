@@ -6,23 +6,14 @@
 #include <string>
 
 #include "contracts/mmsccore.h"
+#include "win/module_path.h"
 #include "win/scm_control.h"
 
 namespace {
-std::string LibraryDir() {
-  HMODULE self = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&LibraryDir), &self);
-  char buf[MAX_PATH * 4] = {};
-  DWORD n = GetModuleFileNameA(self, buf, sizeof buf);
-  std::string p(buf, n < sizeof buf ? n : 0);
-  return p.substr(0, p.rfind('\\') + 1);
-}
-
 tarvex::ServiceDefinition Mmsc() {
   return tarvex::ServiceDefinition{"TarvexMMSC",
                                    "Tarvex MMSC",
-                                   LibraryDir() + "MMSCSVC.EXE",
+                                   tarvex::ThisModuleFolder() + "MMSCSVC.EXE",
                                    nullptr,
                                    false,
                                    "/INSTALLMMSSERVICE",

@@ -20,6 +20,7 @@
 #include "dlls/smpplink/debug_log.h"
 #include "dlls/smpplink/transport.h"
 #include "net/tcp_connect.h"
+#include "win/ini.h"
 
 using namespace tarvex::smpp;
 
@@ -39,9 +40,7 @@ bool ValidVersion(int version) { return version == SMPP_VERSION_33 || version ==
 
 std::string Setting(const char* key) {
   // larger than any field may be, so that an overlong value is refused, not cut
-  char buf[1024] = {};
-  SMSIniGetProfileString("SMPP", key, "", buf, sizeof buf);
-  return buf;
+  return tarvex::LibraryIniRead("SMPP", key, 1024);
 }
 
 int Finish(SOCKET s, const char* what, int result) {

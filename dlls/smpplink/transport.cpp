@@ -4,19 +4,10 @@
 
 #include "contracts/loader.h"
 #include "contracts/tlslink.h"
+#include "net/socket_wait.h"
 
 namespace tarvex::smpp {
 namespace {
-// 1 ready, 0 not within ms, -1 failed.
-int WaitFor(SOCKET s, bool write, uint32_t ms) {
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(s, &set);
-  timeval tv = {long(ms / 1000), long(ms % 1000) * 1000};
-  int r = select(0, write ? nullptr : &set, write ? &set : nullptr, nullptr, &tv);
-  return r > 0 ? 1 : r;
-}
-
 class SocketTransport : public Transport {
  public:
   explicit SocketTransport(SOCKET s) : s_(s) {}
@@ -26,7 +17,7 @@ class SocketTransport : public Transport {
     size_t done = 0;
     while (done < n) {
       uint64_t now = NowMs();
-      if (now >= deadline || WaitFor(s_, true, uint32_t(deadline - now)) != 1) return false;
+      if (now >= deadline || WaitForSocket(s_, SocketReady::Write, uint32_t(deadline - now)) != 1) return false;
       int r = send(s_, reinterpret_cast<const char*>(data + done), int(n - done), 0);
       if (r <= 0) return false;
       done += size_t(r);
@@ -34,7 +25,7 @@ class SocketTransport : public Transport {
     return true;
   }
   int Receive(uint8_t* data, size_t n, uint32_t timeoutMs) override {
-    int w = WaitFor(s_, false, timeoutMs);
+    int w = WaitForSocket(s_, SocketReady::Read, timeoutMs);
     if (w == 0) return kTimeout;
     if (w < 0) return kError;
     int r = recv(s_, reinterpret_cast<char*>(data), int(n), 0);
@@ -61,13 +52,8 @@ const TlsCalls* Tls() {
   static bool ok = false;
   static std::once_flag once;
   std::call_once(once, [] {
-    FARPROC p[3] = {};
-    if (BindLibrary("TLSLINK.DLL", {"sslSendWithin", "sslRecvWithin", "sslDataPending"}, p)) {
-      calls.send = reinterpret_cast<decltype(calls.send)>(p[0]);
-      calls.recv = reinterpret_cast<decltype(calls.recv)>(p[1]);
-      calls.pending = reinterpret_cast<decltype(calls.pending)>(p[2]);
-      ok = true;
-    }
+    ok = BindEntryPoints("TLSLINK.DLL", {Required("sslSendWithin", calls.send), Required("sslRecvWithin", calls.recv),
+                                         Required("sslDataPending", calls.pending)}) != nullptr;
   });
   return ok ? &calls : nullptr;
 }
@@ -89,7 +75,7 @@ class TlsTransport : public Transport {
   }
   int Receive(uint8_t* data, size_t n, uint32_t timeoutMs) override {
     if (!tls_->pending(session_)) {
-      int w = WaitFor(s_, false, timeoutMs);
+      int w = WaitForSocket(s_, SocketReady::Read, timeoutMs);
       if (w == 0) return kTimeout;
       if (w < 0) return kError;
     }

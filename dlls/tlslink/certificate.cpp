@@ -5,9 +5,12 @@
 #include "contracts/userstore.h"
 #include "dlls/tlslink/core/pem.h"
 #include "dlls/tlslink/secure_file.h"
+#include "win/file.h"
 
-namespace tlslink {
+namespace tarvex::tls {
 namespace {
+// The key and certificate files are small; anything this large is not ours.
+constexpr size_t kMaxFileBytes = size_t(1) << 24;
 using Bytes = tarvex::der::Bytes;
 
 constexpr DWORD kKeyBits = 2048;
@@ -153,14 +156,14 @@ bool SignRequest(HCRYPTPROV prov, const Bytes& requestInfo, Bytes* out) {
 
 bool LoadKey(KeyContext& kc) {
   std::string blob;
-  if (!ReadWholeFile(KeyPath(), &blob) || blob.empty() || !kc.Acquire()) return false;
+  if (!ReadWholeFile(KeyPath(), &blob, kMaxFileBytes) || blob.empty() || !kc.Acquire()) return false;
   // exportable because Wine's SChannel hands the key on to its TLS backend
   return CryptImportKey(kc.prov, (const BYTE*)blob.data(), (DWORD)blob.size(), 0, CRYPT_EXPORTABLE, &kc.key);
 }
 
 PCCERT_CONTEXT LoadCertificateFile(const std::string& path) {
   std::string text;
-  if (!ReadWholeFile(path, &text)) return nullptr;
+  if (!ReadWholeFile(path, &text, kMaxFileBytes)) return nullptr;
   auto der = tarvex::DerFromPemOrDer(text, "CERTIFICATE");
   if (!der) return nullptr;
   return CertCreateCertificateContext(kEncoding, der->data(), (DWORD)der->size());
@@ -256,4 +259,4 @@ bool SignedCertificateExists() {
   if (c) CertFreeCertificateContext(c);
   return c != nullptr;
 }
-}  // namespace tlslink
+}  // namespace tarvex::tls

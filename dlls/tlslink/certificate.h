@@ -8,7 +8,7 @@
 
 #include "dlls/tlslink/core/subject.h"
 
-namespace tlslink {
+namespace tarvex::tls {
 // Files: SSL.CRT, SSL.CSR and SSL.CA in the program-data directory, SSL.KEY
 // (readable by SYSTEM and its creator only) in the
 // private-data directory.
@@ -25,4 +25,4 @@ bool GenerateServerCertificate(const tarvex::SubjectFields& fields, const std::s
 PCCERT_CONTEXT LoadServerCertificate(std::string* reason);
 bool ServerCertificateExists();
 bool SignedCertificateExists();
-}  // namespace tlslink
+}  // namespace tarvex::tls

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <sddl.h>
 
-namespace tlslink {
+namespace tarvex::tls {
 namespace {
 std::string CurrentUserSid() {
   HANDLE token = nullptr;
@@ -48,24 +48,9 @@ bool WriteRestrictedFile(const std::string& path, const std::vector<unsigned cha
   return WriteHandle(h, data.data(), data.size());
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(h, &size) && size.QuadPart < (1 << 24);
-  if (ok) {
-    out->assign((size_t)size.QuadPart, 0);
-    DWORD got = 0;
-    ok = out->empty() || (ReadFile(h, out->data(), (DWORD)out->size(), &got, nullptr) && got == out->size());
-  }
-  CloseHandle(h);
-  return ok;
-}
-
 bool WriteWholeFile(const std::string& path, const std::string& data) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   return WriteHandle(h, data.data(), data.size());
 }
-}  // namespace tlslink
+}  // namespace tarvex::tls

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace tlslink {
+namespace tarvex::tls {
 // Replaces `path` with `data` under a protected DACL: full access for
 // SYSTEM (the gateway service) and the current user, nothing inherited.
 bool WriteRestrictedFile(const std::string& path, const std::vector<unsigned char>& data);
-bool ReadWholeFile(const std::string& path, std::string* out);
 bool WriteWholeFile(const std::string& path, const std::string& data);
-}  // namespace tlslink
+}  // namespace tarvex::tls

@@ -7,7 +7,7 @@
 #include "contracts/tlslink.h"
 #include "dlls/tlslink/core/wire.h"
 
-namespace tlslink {
+namespace tarvex::tls {
 namespace {
 DWORD g_timeoutMs = 30000;
 
@@ -318,4 +318,4 @@ void SetErrorText(char* errorText, const std::string& text) {
   memcpy(errorText, text.data(), n);
   errorText[n] = 0;
 }
-}  // namespace tlslink
+}  // namespace tarvex::tls

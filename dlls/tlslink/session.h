@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tlslink {
+namespace tarvex::tls {
 struct Session {
   SOCKET sock = INVALID_SOCKET;
   CredHandle cred{};
@@ -43,4 +43,4 @@ void Shutdown(Session& s);
 // "reason (0x80090308)" with the system's text for a security status.
 std::string StatusText(SECURITY_STATUS status);
 void SetErrorText(char* errorText, const std::string& text);
-}  // namespace tlslink
+}  // namespace tarvex::tls

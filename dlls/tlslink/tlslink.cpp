@@ -8,7 +8,7 @@
 #include "dlls/tlslink/session.h"
 
 namespace {
-using tlslink::Session;
+using tarvex::tls::Session;
 
 CredHandle g_clientCred{};
 bool g_haveClientCred = false;
@@ -29,12 +29,12 @@ bool AcquireCredentials(ULONG direction, PCCERT_CONTEXT cert, CredHandle* cred, 
   TimeStamp expiry;
   SECURITY_STATUS st = AcquireCredentialsHandleA(nullptr, (LPSTR)UNISP_NAME_A, direction, nullptr, &sc, nullptr,
                                                  nullptr, cred, &expiry);
-  if (st != SEC_E_OK && reason) *reason = "SSL/TLS credentials are not available: " + tlslink::StatusText(st);
+  if (st != SEC_E_OK && reason) *reason = "SSL/TLS credentials are not available: " + tarvex::tls::StatusText(st);
   return st == SEC_E_OK;
 }
 
 void FreeSession(Session* s) {
-  tlslink::Shutdown(*s);
+  tarvex::tls::Shutdown(*s);
   if (s->ownsCred) FreeCredentialsHandle(&s->cred);
   delete s;
 }
@@ -50,20 +50,20 @@ TLSLINK_API void sslTermLib(void) {
   g_haveClientCred = false;
 }
 
-TLSLINK_API int sslServerCertExists(void) { return tlslink::ServerCertificateExists() ? 1 : 0; }
-TLSLINK_API int sslSignedCertExists(void) { return tlslink::SignedCertificateExists() ? 1 : 0; }
+TLSLINK_API int sslServerCertExists(void) { return tarvex::tls::ServerCertificateExists() ? 1 : 0; }
+TLSLINK_API int sslSignedCertExists(void) { return tarvex::tls::SignedCertificateExists() ? 1 : 0; }
 
 TLSLINK_API void* sslInitSession(UINT_PTR sock, char* errorText) {
-  tlslink::SetErrorText(errorText, "");
+  tarvex::tls::SetErrorText(errorText, "");
   if (!sslInitLib()) {
-    tlslink::SetErrorText(errorText, "SSL/TLS is not available on this system.");
+    tarvex::tls::SetErrorText(errorText, "SSL/TLS is not available on this system.");
     return nullptr;
   }
   Session* s = new (std::nothrow) Session;
   if (!s) return nullptr;
   s->sock = (SOCKET)sock;
   s->cred = g_clientCred;
-  if (!tlslink::ClientHandshake(*s, errorText)) {
+  if (!tarvex::tls::ClientHandshake(*s, errorText)) {
     FreeSession(s);
     return nullptr;
   }
@@ -71,11 +71,11 @@ TLSLINK_API void* sslInitSession(UINT_PTR sock, char* errorText) {
 }
 
 TLSLINK_API void* sslAcceptSession(UINT_PTR sock, char* errorText) {
-  tlslink::SetErrorText(errorText, "");
+  tarvex::tls::SetErrorText(errorText, "");
   std::string reason;
-  PCCERT_CONTEXT cert = tlslink::LoadServerCertificate(&reason);
+  PCCERT_CONTEXT cert = tarvex::tls::LoadServerCertificate(&reason);
   if (!cert) {
-    tlslink::SetErrorText(errorText, reason);
+    tarvex::tls::SetErrorText(errorText, reason);
     return nullptr;
   }
   Session* s = new (std::nothrow) Session;
@@ -87,11 +87,11 @@ TLSLINK_API void* sslAcceptSession(UINT_PTR sock, char* errorText) {
   s->ownsCred = AcquireCredentials(SECPKG_CRED_INBOUND, cert, &s->cred, &reason);
   CertFreeCertificateContext(cert);  // the credentials hold their own reference
   if (!s->ownsCred) {
-    tlslink::SetErrorText(errorText, reason);
+    tarvex::tls::SetErrorText(errorText, reason);
     delete s;
     return nullptr;
   }
-  if (!tlslink::ServerHandshake(*s, errorText)) {
+  if (!tarvex::tls::ServerHandshake(*s, errorText)) {
     FreeSession(s);
     return nullptr;
   }
@@ -103,26 +103,26 @@ TLSLINK_API void sslFreeSession(void* session) {
 }
 
 TLSLINK_API int sslSend(void* session, const char* data, int length) {
-  return session ? tlslink::Send(*static_cast<Session*>(session), data, length) : -1;
+  return session ? tarvex::tls::Send(*static_cast<Session*>(session), data, length) : -1;
 }
 
 TLSLINK_API int sslRecv(void* session, char* buffer, int size) {
-  return session ? tlslink::Recv(*static_cast<Session*>(session), buffer, size) : -1;
+  return session ? tarvex::tls::Recv(*static_cast<Session*>(session), buffer, size) : -1;
 }
 
 TLSLINK_API int sslSendWithin(void* session, const char* data, int length, unsigned milliseconds) {
-  return session ? tlslink::Send(*static_cast<Session*>(session), data, length, milliseconds) : -1;
+  return session ? tarvex::tls::Send(*static_cast<Session*>(session), data, length, milliseconds) : -1;
 }
 
 TLSLINK_API int sslRecvWithin(void* session, char* buffer, int size, unsigned milliseconds) {
-  return session ? tlslink::Recv(*static_cast<Session*>(session), buffer, size, milliseconds) : -1;
+  return session ? tarvex::tls::Recv(*static_cast<Session*>(session), buffer, size, milliseconds) : -1;
 }
 
 TLSLINK_API int sslDataPending(void* session) {
-  return session && tlslink::DataPending(*static_cast<Session*>(session)) ? 1 : 0;
+  return session && tarvex::tls::DataPending(*static_cast<Session*>(session)) ? 1 : 0;
 }
 
-TLSLINK_API void sslSetHandshakeTimeout(unsigned milliseconds) { tlslink::SetHandshakeTimeoutMs(milliseconds); }
+TLSLINK_API void sslSetHandshakeTimeout(unsigned milliseconds) { tarvex::tls::SetHandshakeTimeoutMs(milliseconds); }
 
 TLSLINK_API int sslGenerateCertificate(const char* country, const char* state, const char* city, const char* company,
                                        const char* department, const char* host, const char* email,
@@ -131,5 +131,5 @@ TLSLINK_API int sslGenerateCertificate(const char* country, const char* state, c
   tarvex::SubjectFields f{text(country), text(state),      text(city), text(company),
                           text(department), text(host), text(email)};
   if (f.host.empty()) return 0;
-  return tlslink::GenerateServerCertificate(f, text(challengePassword)) ? 1 : 0;
+  return tarvex::tls::GenerateServerCertificate(f, text(challengePassword)) ? 1 : 0;
 }

@@ -7,15 +7,12 @@
 #include "base/datadirs.h"
 #include "base/text.h"
 #include "contracts/userstore.h"
-#include "dlls/userstore/paths.h"
+#include "dlls/userstore/directories.h"
+#include "dlls/userstore/profile.h"
+#include "win/file.h"
+#include "win/module_path.h"
 
 namespace {
-std::string ModulePath() {
-  char buf[MAX_PATH * 4] = {};
-  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
-  return std::string(buf, n);
-}
-
 bool NtSixOrLater() {
   OSVERSIONINFOA v = {};
   v.dwOSVersionInfoSize = sizeof v;
@@ -34,18 +31,13 @@ std::string Expand(const char* text) {
   return r == text ? std::string() : r;  // an unset variable stays unexpanded
 }
 
-bool FileExists(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void Fill(char* buffer, const std::string& dir) { tarvex::CopyToBuffer(buffer, USERSTORE_PATH_SIZE, dir); }
 }  // namespace
 
 // Fixed for the life of the process.
 const std::string& tarvex::ProgramData() {
-  static const std::string dir =
-      tarvex::ProgramDataDirRule(NtSixOrLater(), Expand("%ALLUSERSPROFILE%"), FileExists, ModulePath());
+  static const std::string dir = tarvex::ProgramDataDirRule(NtSixOrLater(), Expand("%ALLUSERSPROFILE%"),
+                                                            tarvex::FileExists, tarvex::ProgramPath());
   return dir;
 }
 
@@ -61,7 +53,7 @@ std::string tarvex::AccountsDir(bool create) {
 USERSTORE_API void GetProgramDataDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData()); }
 // The services keep their working data beside the configuration.
 USERSTORE_API void GetPrivateDataDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData()); }
-USERSTORE_API void GetRealProgramDirectory(char* buffer) { Fill(buffer, tarvex::DirectoryOf(ModulePath())); }
+USERSTORE_API void GetRealProgramDirectory(char* buffer) { Fill(buffer, tarvex::ProgramFolder()); }
 USERSTORE_API void GetLogDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData() + "LOGS\\"); }
 USERSTORE_API void GetDebugLogDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData() + "LOGS\\"); }
 USERSTORE_API void GetMMSCDebugLogDirectory(char* buffer) { Fill(buffer, tarvex::ProgramData() + "LOGS\\"); }

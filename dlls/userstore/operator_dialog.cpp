@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "win/dialog_state.h"
+#include "win/module_path.h"
+
 namespace tarvex {
 namespace {
 // A dialog template assembled in memory, so the library needs no resources.
@@ -56,11 +59,10 @@ struct ChooserState {
 };
 
 INT_PTR CALLBACK ChooserProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* st = (ChooserState*)GetWindowLongPtrA(dlg, DWLP_USER);
+  auto* st = DialogState<ChooserState>(dlg);
   switch (msg) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrA(dlg, DWLP_USER, lp);
-      st = (ChooserState*)lp;
+      st = LendDialogState(dlg, reinterpret_cast<ChooserState*>(lp));
       HWND list = GetDlgItem(dlg, kOperatorList);
       for (const std::string& n : *st->names) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)n.c_str());
       SendMessageA(list, LB_SETCURSEL, 0, 0);
@@ -82,13 +84,6 @@ INT_PTR CALLBACK ChooserProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     default:
       return FALSE;
   }
-}
-
-HINSTANCE ThisModule() {
-  HMODULE m = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     (LPCSTR)&ChooserProc, &m);
-  return m;
 }
 }  // namespace
 

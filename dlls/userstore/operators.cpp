@@ -9,14 +9,14 @@
 #include "base/text.h"
 #include "contracts/userstore.h"
 #include "dlls/userstore/core/ini_image.h"
-#include "dlls/userstore/file_bytes.h"
 #include "dlls/userstore/operator_dialog.h"
-#include "dlls/userstore/paths.h"
+#include "dlls/userstore/directories.h"
+#include "win/file.h"
 
 namespace {
 bool LoadPresets(tarvex::ini::Image* image) {
   std::string bytes;
-  if (!tarvex::ReadFileBytes(tarvex::ProgramData() + "OPERATORS.INI", &bytes)) return false;
+  if (!tarvex::ReadWholeFile(tarvex::ProgramData() + "OPERATORS.INI", &bytes, tarvex::kMaxFileBytes)) return false;
   *image = tarvex::ini::Image::Parse(bytes);
   return !image->SectionNames().empty();
 }

@@ -10,8 +10,9 @@
 
 #include "contracts/userstore.h"
 #include "dlls/userstore/core/ini_image.h"
-#include "dlls/userstore/file_bytes.h"
-#include "dlls/userstore/paths.h"
+#include "dlls/userstore/directories.h"
+#include "dlls/userstore/profile.h"
+#include "win/file.h"
 
 namespace {
 // Longer than the coarsest write-time step of the file systems in use (2 s).
@@ -69,7 +70,7 @@ bool Refresh(Cache& c) {
     return true;
   uint64_t readAt = Now();
   std::string bytes;
-  if (!tarvex::ReadFileBytes(c.path, &bytes)) return false;
+  if (!tarvex::ReadWholeFile(c.path, &bytes, tarvex::kMaxFileBytes)) return false;
   if (!c.loaded || !c.exists || bytes != c.bytes) {
     c.image = tarvex::ini::Image::Parse(bytes);
     c.system = tarvex::ini::NeedsSystemReader(bytes) || (tarvex::ini::HasHighBytes(bytes) && GetACP() != 1252);

@@ -29,8 +29,8 @@
 #include "contracts/userstore.h"
 #include "dlls/userstore/core/lock_wait.h"
 #include "dlls/userstore/core/user_store_image.h"
-#include "dlls/userstore/file_bytes.h"
-#include "dlls/userstore/paths.h"
+#include "dlls/userstore/directories.h"
+#include "win/file.h"
 
 namespace {
 namespace users = tarvex::users;
@@ -141,7 +141,7 @@ bool JournalApplies(uint64_t journalGeneration, uint64_t storeGeneration) {
 bool ReadOrMissing(const std::string& path, std::string* bytes, bool* missing) {
   bytes->clear();
   *missing = false;
-  if (tarvex::ReadFileBytes(path, bytes)) return true;
+  if (tarvex::ReadWholeFile(path, bytes, tarvex::kMaxFileBytes)) return true;
   DWORD e = GetLastError();
   *missing = e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;  // no file, or no directory yet
   return *missing;

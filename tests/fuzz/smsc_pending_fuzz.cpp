@@ -4,7 +4,7 @@
 #include <string>
 
 #include "smsc/pending.h"
-#include "smsc/type_contract.h"
+#include "smsc/type_dialog_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

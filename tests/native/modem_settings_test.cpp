@@ -10,7 +10,7 @@
 namespace {
 using namespace tarvex::modem;
 using tarvex::smsc::InitialValues;
-using tarvex::smsc::KeyValues;
+using tarvex::KeyValues;
 using tarvex::smsc::SectionValues;
 
 const char kName[] = "COM3:";

@@ -5,12 +5,13 @@
 #include "base/text.h"
 #include "smsc/connection_list.h"
 #include "service/connection_name.h"
-#include "smsc/type_contract.h"
+#include "smsc/type_dialog_rules.h"
 
 #include <functional>
 
 namespace {
 using namespace tarvex::smsc;
+using tarvex::KeyValues;
 
 class MemoryProfile : public ProfileStore {
  public:

@@ -2,10 +2,11 @@
 
 #include "service/connection_name.h"
 #include "smsc/smpp_options.h"
-#include "smsc/type_contract.h"
+#include "smsc/type_dialog_rules.h"
 
 namespace {
 using namespace tarvex::smsc;
+using tarvex::KeyValues;
 
 TEST(SmscContract, DialogInput) {
   DialogInput in = ParseDialogInput("test:SMPP - h:1\tSaveRoute=SMPP - h:1", kSmppPrefix);

@@ -8,7 +8,7 @@
 #include "dlls/tlslink/core/wire.h"
 
 namespace {
-using namespace tlslink;
+using namespace tarvex::tls;
 
 // A peer that offers (or takes) one byte every `everyMs` of fake time.
 class TricklingWire : public Wire {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "win/module_path.h"
+
 namespace {
 SERVICE_STATUS_HANDLE g_statusHandle = nullptr;
 SERVICE_STATUS g_status = {};
@@ -124,9 +126,7 @@ void WINAPI ServiceMain(DWORD, char**) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  char buf[MAX_PATH * 4] = {};
-  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
-  g_base = std::string(buf, n);
+  g_base = tarvex::ProgramPath();
   size_t dot = g_base.rfind('.');
   if (dot != std::string::npos) g_base.resize(dot);
   char name[] = STANDIN_SERVICE_NAME;

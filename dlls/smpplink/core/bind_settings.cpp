@@ -1,5 +1,7 @@
 #include "dlls/smpplink/core/bind_settings.h"
 
+#include "base/numbers.h"
+
 namespace tarvex::smpp {
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -14,11 +16,10 @@ std::optional<uint8_t> ParseTonNpi(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   if (text.empty()) return uint8_t(0);
-  if (text.size() > 3 || !AllDigits(text)) return std::nullopt;
-  unsigned v = 0;
-  for (char c : text) v = v * 10 + unsigned(c - '0');
-  if (v > 255) return std::nullopt;
-  return uint8_t(v);
+  if (text.size() > 3) return std::nullopt;
+  DigitRun run = ReadDigits(text, 255);
+  if (run.digits != text.size() || run.over) return std::nullopt;
+  return uint8_t(run.value);
 }
 
 Address ClassifyAddress(std::string_view text) {

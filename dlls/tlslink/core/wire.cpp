@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tlslink {
+namespace tarvex::tls {
 ReadResult ReadMore(Wire& wire, uint64_t deadline, std::vector<char>& in) {
   uint64_t now = wire.NowMs();
   if (now >= deadline) return ReadResult::kTimeout;
@@ -43,4 +43,4 @@ bool WriteAll(Wire& wire, uint64_t deadline, const char* data, size_t size) {
   }
   return true;
 }
-}  // namespace tlslink
+}  // namespace tarvex::tls

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace tlslink {
+namespace tarvex::tls {
 class Wire {
  public:
   virtual ~Wire() = default;
@@ -32,4 +32,4 @@ ReadResult ReadUntil(Wire& wire, uint64_t deadline, std::vector<char>& in, const
 ReadResult ReadWithin(Wire& wire, uint64_t timeoutMs, std::vector<char>& in, const std::function<bool()>& enough);
 // Sends every byte by the deadline; false when the time ran out or the socket failed.
 bool WriteAll(Wire& wire, uint64_t deadline, const char* data, size_t size);
-}  // namespace tlslink
+}  // namespace tarvex::tls

@@ -15,6 +15,7 @@
 
 namespace {
 using namespace tarvex::smsc;
+using tarvex::KeyValues;
 
 double Ms() {
   LARGE_INTEGER f, c;

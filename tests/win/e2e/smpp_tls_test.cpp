@@ -12,7 +12,7 @@
 #include "base/clock.h"
 #include "contracts/bindings.h"
 #include "dialogs/DIALOG_SMPP.h"
-#include "smsc/type_dialogs.h"
+#include "smsc/dialog_smpp.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/msgbox_recorder.h"

@@ -15,7 +15,7 @@
 #include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "modem/modem_dialogs.h"
-#include "smsc/dialog_modems.h"
+#include "smsc/dialog_smsc.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/fast_clock.h"
 #include "tests/support/modem_sim.h"

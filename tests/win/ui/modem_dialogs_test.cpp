@@ -18,7 +18,7 @@
 #include "dialogs/DIALOG_ROUTING.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "modem/modem_dialogs.h"
-#include "smsc/dialog_modems.h"
+#include "smsc/dialog_smsc.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/fast_clock.h"
 #include "tests/support/modal_driver.h"

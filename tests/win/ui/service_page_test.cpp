@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/page_table.h"
 #include "app/sheet.h"
 #include "app/startup.h"
 #include "contracts/bindings.h"
@@ -27,6 +28,7 @@
 #include "win/config.h"
 #include "win/ini.h"
 #include "win/page.h"
+#include "win/shared_dialogs.h"
 
 namespace {
 using namespace tarvex;
@@ -233,6 +235,45 @@ TEST_F(ServicePage, MmscRowIsDisabledWithoutTheLibrary) {
   EXPECT_TRUE(gatewayOn);
 }
 
+HWND g_eventLogOwner = nullptr;
+HWND g_alertsOwner = nullptr;
+void RecordEventLog(HWND owner) { g_eventLogOwner = owner; }
+void RecordAlerts(HWND owner) { g_alertsOwner = owner; }
+
+// The two buttons open dialogs of other features: each is enabled exactly when
+// the program has its dialog, and a click opens it owned by the page.
+TEST_F(ServicePage, EventLogAndAlertsButtonsFollowTheSharedDialogTable) {
+  struct Case {
+    bool eventLog, alerts;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  const SharedDialogs saved = GetSharedDialogs();
+  for (const Case& c : cases) {
+    SharedDialogs table;
+    if (c.eventLog) table.eventLog = RecordEventLog;
+    if (c.alerts) table.alerts = RecordAlerts;
+    SetSharedDialogs(table);
+    g_eventLogOwner = g_alertsOwner = nullptr;
+    bool eventEnabled = !c.eventLog, alertsEnabled = !c.alerts;
+    HWND shown = nullptr;
+    DriveSheet(ProgramPages(), [&](HWND sheet) {
+      HWND page = CurrentPage(sheet);
+      shown = page;
+      eventEnabled = Enabled(page, IDC_SERVICE_EVENTLOG);
+      alertsEnabled = Enabled(page, IDC_SERVICE_ALERTS);
+      Click(page, IDC_SERVICE_EVENTLOG);
+      Click(page, IDC_SERVICE_ALERTS);
+      PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    SCOPED_TRACE(testing::Message() << "event log " << c.eventLog << ", alerts " << c.alerts);
+    EXPECT_EQ(eventEnabled, c.eventLog);
+    EXPECT_EQ(alertsEnabled, c.alerts);
+    EXPECT_EQ(g_eventLogOwner, c.eventLog ? shown : nullptr);
+    EXPECT_EQ(g_alertsOwner, c.alerts ? shown : nullptr);
+  }
+  SetSharedDialogs(saved);
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
 Row MmscRow(HWND page) {
   return {Checked(page, IDC_SERVICE_MMSC_RUN), Enabled(page, IDC_SERVICE_MMSC_START),
           Enabled(page, IDC_SERVICE_MMSC_STOP)};
@@ -268,13 +309,16 @@ TEST_F(ServicePage, MmscRowFollowsTheMmscService) {
 // and stay disabled without them.
 TEST_F(ServicePage, EventLogAndManageAlertsOpenTheDialogsTheProgramGives) {
   bool offWithout = false, onWith = false, viewer = false, alerts = false;
-  SetServicePageDialogs({});
+  SetSharedDialogs({});
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     HWND page = CurrentPage(sheet);
     offWithout = !Enabled(page, IDC_SERVICE_EVENTLOG) && !Enabled(page, IDC_SERVICE_ALERTS);
     PressSheetButton(sheet, PSBTN_CANCEL);
   });
-  SetServicePageDialogs({OpenEventLogDialog, OpenAlertDialog});
+  SharedDialogs given;
+  given.eventLog = OpenEventLogDialog;
+  given.alerts = OpenAlertDialog;
+  SetSharedDialogs(given);
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     HWND page = CurrentPage(sheet);
     onWith = Enabled(page, IDC_SERVICE_EVENTLOG) && Enabled(page, IDC_SERVICE_ALERTS);
@@ -282,7 +326,7 @@ TEST_F(ServicePage, EventLogAndManageAlertsOpenTheDialogsTheProgramGives) {
     alerts = ClickAndDrive(page, IDC_SERVICE_ALERTS, "E-Mail System Alerts", [](HWND) {});
     PressSheetButton(sheet, PSBTN_CANCEL);
   });
-  SetServicePageDialogs({});
+  SetSharedDialogs({});
   EXPECT_TRUE(offWithout);
   EXPECT_TRUE(onWith);
   EXPECT_TRUE(viewer);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/page_table.h"
 #include "app/sheet.h"
 #include "app/startup.h"
 #include "contracts/bindings.h"

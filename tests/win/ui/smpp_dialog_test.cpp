@@ -15,7 +15,7 @@
 #include "dialogs/DIALOG_MODEMS.h"
 #include "dialogs/DIALOG_SMPP.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
-#include "smsc/dialog_modems.h"
+#include "smsc/dialog_smsc.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"

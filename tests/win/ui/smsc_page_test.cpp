@@ -12,7 +12,7 @@
 #include "base/clock.h"
 #include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_MODEMS.h"
-#include "smsc/dialog_modems.h"
+#include "smsc/dialog_smsc.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/modal_driver.h"

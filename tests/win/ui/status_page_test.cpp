@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/page_table.h"
 #include "app/sheet.h"
 #include "contracts/bindings.h"
 #include "dialogs/DIALOG_SERVICE.h"
@@ -23,6 +24,7 @@
 #include "win/config.h"
 #include "win/msgbox.h"
 #include "win/page.h"
+#include "win/shared_dialogs.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"
@@ -343,14 +345,19 @@ TEST_F(StatusPage, ViewButtonsOpenTheDialogsTheProgramGivesAndStayDisabledWithou
   RunningGateway gateway;
   ASSERT_TRUE(gateway.running);
   const int buttons[] = {IDC_STATUS_QUEUE_VIEW, IDC_STATUS_SMPP_VIEW, IDC_STATUS_EVENTLOG, IDC_STATUS_ALERTS};
-  SetStatusPageDialogs({});
+  SetSharedDialogs({});
   Open();
   ASSERT_TRUE(StandinCommand(ProgramDirForTests() + "PELDORNT", "byte 3 1"));
   ASSERT_TRUE(Becomes(IDC_STATUS_SMPP_VALUE, "0"));
   for (int id : buttons) EXPECT_FALSE(Enabled(page_, id)) << id;
   sheet_.reset();
 
-  SetStatusPageDialogs({OpenedQueue, OpenedSmppClients, OpenedEventLog, OpenedAlerts});
+  SharedDialogs all;
+  all.outboundQueueViewer = OpenedQueue;
+  all.smppClients = OpenedSmppClients;
+  all.eventLog = OpenedEventLog;
+  all.alerts = OpenedAlerts;
+  SetSharedDialogs(all);
   g_opened.clear();
   Open();
   for (int id : buttons) EXPECT_TRUE(Enabled(page_, id)) << id;
@@ -362,7 +369,7 @@ TEST_F(StatusPage, ViewButtonsOpenTheDialogsTheProgramGivesAndStayDisabledWithou
   EXPECT_TRUE(Becomes(IDC_STATUS_SMPP_VALUE, ""));
   EXPECT_FALSE(Enabled(page_, IDC_STATUS_SMPP_VIEW));
   EXPECT_TRUE(Enabled(page_, IDC_STATUS_QUEUE_VIEW));
-  SetStatusPageDialogs({});
+  SetSharedDialogs({});
 }
 
 // Counts WM_SETTEXT reaching the value controls.

@@ -16,6 +16,7 @@
 
 namespace {
 using namespace tarvex::smsc;
+using tarvex::KeyValues;
 using tarvex::test::TempDir;
 
 std::vector<ListEntry> Load(const std::string& ini) {

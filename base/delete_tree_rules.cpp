@@ -1,4 +1,4 @@
-#include "base/tree_entry.h"
+#include "base/delete_tree_rules.h"
 
 namespace tarvex {
 TreeEntryAction ClassifyTreeEntry(std::string_view name, bool isDirectory, bool isReparsePoint) {

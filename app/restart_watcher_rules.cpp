@@ -1,4 +1,4 @@
-#include "app/restart_rules.h"
+#include "app/restart_watcher_rules.h"
 
 #include "base/text.h"
 

@@ -1,4 +1,4 @@
-#include "net/tcp_rules.h"
+#include "net/tcp_connect_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "smsc/type_contract.h"
+#include "smsc/type_dialog_rules.h"
 
+#include "base/numbers.h"
 #include "base/text.h"
 #include "base/yesno.h"
 #include "smsc/pending.h"
@@ -24,13 +25,9 @@ PortCheck CheckPort(std::string_view text, unsigned* port) {
   if (text.empty()) return PortCheck::Empty;
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  unsigned long v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    v = v * 10 + unsigned(text[i] - '0');
-    if (v >= 65536) return PortCheck::Invalid;
-  }
-  if (v == 0) return PortCheck::Invalid;
-  *port = unsigned(v);
+  DigitRun run = ReadDigits(text.substr(i), 65535);
+  if (run.over || run.value == 0) return PortCheck::Invalid;
+  *port = unsigned(run.value);
   return PortCheck::Ok;
 }
 

@@ -1,4 +1,6 @@
-#include "net/tcp_rules.h"
+#include "net/tcp_connect_rules.h"
+
+#include "base/numbers.h"
 
 namespace tarvex {
 std::string ConnectHost(std::string_view hostText) {
@@ -23,18 +25,16 @@ std::optional<std::string> DottedAddress(std::string_view host) {
   std::string text = TrimTrailingControls(host);
   size_t pos = 0;
   while (pos < text.size() && text[pos] == ' ') ++pos;
-  unsigned parts[4] = {0, 0, 0, 0};
+  uint64_t parts[4] = {0, 0, 0, 0};
   int part = 0;
-  for (; pos < text.size(); ++pos) {
-    char c = text[pos];
-    if (c == '.') {
-      if (++part > 3) return std::nullopt;
-    } else if (c >= '0' && c <= '9') {
-      parts[part] = parts[part] * 10 + unsigned(c - '0');
-      if (parts[part] > 255) return std::nullopt;  // also keeps the sum from growing
-    } else {
-      return std::nullopt;
-    }
+  while (pos < text.size()) {
+    DigitRun run = ReadDigits(std::string_view(text).substr(pos), 255);
+    if (run.over) return std::nullopt;
+    parts[part] = run.value;
+    pos += run.digits;
+    if (pos == text.size()) break;
+    if (text[pos] != '.' || ++part > 3) return std::nullopt;
+    ++pos;
   }
   return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]) + "." +
          std::to_string(parts[3]);

@@ -1,4 +1,4 @@
-#include "smsc/dialog_modems.h"
+#include "smsc/dialog_smsc.h"
 
 #include <windows.h>
 
@@ -16,6 +16,7 @@
 #include "smsc/connection_list.h"
 #include "service/connection_name.h"
 #include "service/error_file.h"
+#include "smsc/dialog_smsctype.h"
 #include "smsc/ini_profile_store.h"
 #include "smsc/pending.h"
 #include "smsc/status_text.h"
@@ -26,6 +27,9 @@
 #include "win/ini.h"
 #include "win/msgbox.h"
 #include "win/page.h"
+#include "win/shared_dialogs.h"
+#include "win/wait_cursor.h"
+#include "win/window_text.h"
 
 namespace tarvex {
 namespace {
@@ -42,33 +46,19 @@ uint64_t g_lastRefreshS = 0;
 
 HWND List(HWND page) { return GetDlgItem(page, IDC_MODEMS_LIST); }
 
-std::string LibraryProfileString(const std::string& section, const std::string& key, DWORD size) {
-  std::string buf(size, '\0');
-  DWORD n = SMSIniGetProfileString(section.c_str(), key.c_str(), "", buf.data(), size);
-  buf.resize(n < size ? n : size - 1);
-  return buf;
-}
-
 std::vector<std::string> FileConnectionNames(DWORD valueMax) {
   return LoadConnectionNames(
-      [&](unsigned j) { return LibraryProfileString(kGlobalSection, ListKey(j), valueMax + 1); });
+      [&](unsigned j) { return LibraryIniRead(kGlobalSection, ListKey(j).c_str(), valueMax + 1); });
 }
 
 std::string DisplayFor(const std::string& name, const std::string& pending) {
   auto route = FindPending(pending, "RouteName");
   std::string routeName =
-      route ? *route : LibraryProfileString(SectionNameFor(name), "RouteName", (DWORD)kDisplayMax + 1);
+      route ? *route : LibraryIniRead(SectionNameFor(name).c_str(), "RouteName", kDisplayMax + 1);
   return DisplayText(routeName, name);
 }
 
-std::string ItemText(HWND page, int index) {
-  LRESULT len = SendMessageA(List(page), LB_GETTEXTLEN, (WPARAM)index, 0);
-  if (len == LB_ERR) return {};
-  std::string s((size_t)len + 1, '\0');
-  SendMessageA(List(page), LB_GETTEXT, (WPARAM)index, (LPARAM)s.data());
-  s.resize((size_t)len);
-  return s;
-}
+std::string ItemText(HWND page, int index) { return ListBoxItemText(List(page), index); }
 
 int Count(HWND page) { return (int)SendMessageA(List(page), LB_GETCOUNT, 0, 0); }
 
@@ -101,7 +91,7 @@ std::string EntryFromResult(const std::string& result) {
 
 void LoadList(HWND page) {
   for (const std::string& name : LoadListNames(
-           [&](unsigned j) { return LibraryProfileString(kGlobalSection, ListKey(j), kListValueMax + 1); })) {
+           [&](unsigned j) { return LibraryIniRead(kGlobalSection, ListKey(j).c_str(), kListValueMax + 1); })) {
     std::string text = SavedEntry(DisplayFor(name, ""), name).Text();
     SendMessageA(List(page), LB_ADDSTRING, 0, (LPARAM)text.c_str());
   }
@@ -171,11 +161,13 @@ void TestModem(HWND page, int index) {
   bool ok = true;
   WapDial& wap = WapDialOnFirstUse();
   if (wap.Bound()) {
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    std::string tail = entry.Tail();
-    DWORD out = 0;
-    UINT_PTR got = wap.Allocate(tail.c_str(), 60, &out);
-    SetCursor(old);
+    UINT_PTR got = 0;
+    {
+      WaitCursor wait;
+      std::string tail = entry.Tail();
+      DWORD out = 0;
+      got = wap.Allocate(tail.c_str(), 60, &out);
+    }
     if (!got) {
       AppMessageBox(page, "Modem is in use by the TarvexSMS service.\r\n\r\nPlease try again later.",
                     MB_OK | MB_ICONERROR);
@@ -190,13 +182,13 @@ void TestModem(HWND page, int index) {
                       "Service must be temporarily stopped to permit the connection to be tested.\r\n\r\nContinue?",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    StopService(Mode::Interactive);
-    SetCursor(old);
+    {
+      WaitCursor wait;
+      StopService(Mode::Interactive);
+    }
     ok = test(page, entry.name, sim);
-    old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    WaitCursor wait;
     StartService(Mode::Interactive);
-    SetCursor(old);
   }
   if (!ok && AppMessageBox(page, "Modem is not functioning properly.  It will be removed from the selected list.",
                            MB_OKCANCEL | MB_ICONSTOP) == IDOK) {
@@ -206,12 +198,11 @@ void TestModem(HWND page, int index) {
   }
 }
 
-ConnectionStatsOpener g_openStats = nullptr;
-
 // The connection's daily counts, by its section name.
 void OnStats(HWND page) {
   int sel = Selection(page);
-  if (sel >= 0 && g_openStats) g_openStats(page, SectionNameFor(ParseListEntry(ItemText(page, sel)).name));
+  auto openStats = GetSharedDialogs().connectionStatistics;
+  if (sel >= 0 && openStats) openStats(page, SectionNameFor(ParseListEntry(ItemText(page, sel)).name));
 }
 
 void OnTest(HWND page) {
@@ -224,14 +215,7 @@ void OnTest(HWND page) {
     EditSelected(page, sel, true);
 }
 
-void SetIfDifferent(HWND page, int id, const std::string& text) {
-  HWND c = GetDlgItem(page, id);
-  int len = GetWindowTextLengthA(c);
-  std::string now((size_t)len + 1, '\0');
-  GetWindowTextA(c, now.data(), len + 1);
-  now.resize((size_t)len);
-  if (now != text) SetWindowTextA(c, text.c_str());
-}
+void SetIfDifferent(HWND page, int id, const std::string& text) { SetTextIfChanged(GetDlgItem(page, id), text); }
 
 void RefreshStatus(HWND page) {
   uint64_t now = GetClock().NowMs() / 1000;
@@ -291,7 +275,6 @@ INT_PTR OnNotify(HWND page, const NMHDR* hdr, WPARAM wParam, LPARAM lParam) {
 }
 }  // namespace
 
-void SetConnectionStatsOpener(ConnectionStatsOpener open) { g_openStats = open; }
 
 INT_PTR CALLBACK SmscPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {

@@ -1,4 +1,4 @@
-#include "base/tree_entry.h"
+#include "base/delete_tree_rules.h"
 
 #include <gtest/gtest.h>
 

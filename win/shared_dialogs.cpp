@@ -1,0 +1,10 @@
+#include "win/shared_dialogs.h"
+
+namespace tarvex {
+SharedDialogs& GetSharedDialogs() {
+  static SharedDialogs dialogs;
+  return dialogs;
+}
+
+void SetSharedDialogs(const SharedDialogs& dialogs) { GetSharedDialogs() = dialogs; }
+}  // namespace tarvex
