@@ -3,6 +3,7 @@
 //   {title, "DIALOG_...", PageProc, condition or nullptr, title function or nullptr}
 #include "app/sheet.h"
 #include "debuglog/dialog_debug.h"
+#include "server/dialog_web.h"
 #include "service/dialog_service.h"
 #include "smsc/dialog_modems.h"
 #include "ssl/dialog_ssl.h"
@@ -12,6 +13,7 @@ namespace {
 const PageRow kBeforeLibraryPages[] = {
     {"Service", "DIALOG_SERVICE", ServicePageProc, nullptr, nullptr},
     {nullptr, "DIALOG_MODEMS", SmscPageProc, nullptr, SmscPageTitle},
+    {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr},
 };
 
 const PageRow kAfterLibraryPages[] = {
