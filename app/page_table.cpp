@@ -7,6 +7,7 @@
 #include "service/dialog_service.h"
 #include "smsc/dialog_modems.h"
 #include "ssl/dialog_ssl.h"
+#include "twoway/dialog_recv.h"
 
 namespace tarvex {
 namespace {
@@ -14,6 +15,7 @@ const PageRow kBeforeLibraryPages[] = {
     {"Service", "DIALOG_SERVICE", ServicePageProc, nullptr, nullptr},
     {nullptr, "DIALOG_MODEMS", SmscPageProc, nullptr, SmscPageTitle},
     {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr},
+    {"2-Way", "DIALOG_RECV", TwoWayPageProc, nullptr, nullptr},
 };
 
 const PageRow kAfterLibraryPages[] = {

@@ -56,7 +56,7 @@ std::vector<std::string> LoadCommandTable(const std::function<std::optional<std:
   for (unsigned n = 1;; ++n) {
     std::optional<std::string> value = read(n);
     if (!value && n > kCommandKeysAlwaysTried) break;
-    if (value && !value->empty()) lines.push_back(ConvertStoredCommandLine(Truncate(*value, kCommandTextMax)));
+    if (value && !value->empty()) lines.push_back(ConvertStoredCommandLine(*value));
     if (n == ~0u) break;
   }
   return lines;

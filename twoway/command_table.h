@@ -11,7 +11,7 @@
 namespace tarvex {
 // Keys ReceiveSMSCommand1..201 are always read and rewritten, gaps included.
 inline constexpr unsigned kCommandKeysAlwaysTried = 201;
-// Entry fields and stored lines are read up to this many characters.
+// Entry fields are read up to this many characters.
 inline constexpr size_t kCommandTextMax = 1023;
 
 // A stored line with fewer than two tabs: its last space becomes a tab and,

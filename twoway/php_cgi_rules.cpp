@@ -21,4 +21,17 @@ std::optional<std::string> FindPhpCgi(std::string_view phprc, std::string_view p
   }
   return std::nullopt;
 }
+
+std::string PhpLocalHost(bool webPortPresent, std::string_view webPort) {
+  unsigned long port = 8800;
+  if (webPortPresent) {
+    port = 0;
+    for (char c : webPort) {
+      if (c < '0' || c > '9' || port > 65535) break;
+      port = port * 10 + unsigned(c - '0');
+    }
+  }
+  if (port == 0 || port == 80 || port > 65535) return "localhost";
+  return "localhost:" + std::to_string(port);
+}
 }  // namespace tarvex

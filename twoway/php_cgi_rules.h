@@ -16,4 +16,9 @@ inline constexpr char kPhpCgiMissing[] =
 std::optional<std::string> FindPhpCgi(std::string_view phprc, std::string_view path,
                                       const std::function<bool(const std::string&)>& exists);
 
+
+// The host part of the local PHP address: the gateway's web server answers
+// on localhost at WebPort (8800 when absent); port 80 and a switched-off
+// listener (0 or empty) name no port.
+std::string PhpLocalHost(bool webPortPresent, std::string_view webPort);
 }  // namespace tarvex

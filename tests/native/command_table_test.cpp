@@ -64,6 +64,7 @@ TEST(CommandTable, LoadingTriesKeysUpTo201ThenWhilePresent) {
        {"A\tx\tNo", "B\ty\tNo", "C\tz\tNo"}},
       {"202 without 201", {{202, "B\ty\tNo"}}, {"B\ty\tNo"}},
       {"empty values are no lines", {{1, ""}, {2, "A\tx\tNo"}}, {"A\tx\tNo"}},
+      {"long lines whole", {{1, "A\t" + std::string(1500, 'c') + "\tNo"}}, {"A\t" + std::string(1500, 'c') + "\tNo"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(LoadCommandTable([&](unsigned n) { return From(c.keys, n); }), c.lines) << c.name;
@@ -173,5 +174,15 @@ TEST(PhpCgi, PhprcThenEachPathDirectory) {
     auto exists = [&](const std::string& p) { return c.files.count(p) != 0; };
     EXPECT_EQ(FindPhpCgi(c.phprc, c.path, exists), c.found) << c.name;
   }
+}
+
+TEST(PhpCgi, LocalHostOfThePhpAddress) {
+  struct Case {
+    bool present;
+    const char* webPort;
+    const char* host;
+  } cases[] = {{false, "", "localhost:8800"}, {true, "8080", "localhost:8080"}, {true, "80", "localhost"},
+               {true, "", "localhost"},        {true, "0", "localhost"},         {true, "99999", "localhost"}};
+  for (const Case& c : cases) EXPECT_EQ(PhpLocalHost(c.present, c.webPort), c.host) << c.webPort;
 }
 }  // namespace

@@ -40,11 +40,11 @@ TEST(ProgramSheet, PagesFollowTheLibrariesBesideTheProgram) {
     std::vector<std::string> extras;
     Titles titles;
   } cases[] = {
-      {{}, {"Service", "Modems", "Debug"}},
-      {{"MMSCCORE.DLL"}, {"Service", "Modems", "MMSC", "Debug"}},
-      {{"MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL"}, {"Service", "SMSC", "MMSC", "Debug"}},
-      {{"fixtures\\partial\\SMPPLINK.DLL"}, {"Service", "Modems", "Debug"}},
-      {{"TLSLINK.DLL"}, {"Service", "Modems", "SSL/TLS", "Debug"}},
+      {{}, {"Service", "Modems", "Web", "2-Way", "Debug"}},
+      {{"MMSCCORE.DLL"}, {"Service", "Modems", "Web", "2-Way", "MMSC", "Debug"}},
+      {{"MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL"}, {"Service", "SMSC", "Web", "2-Way", "MMSC", "Debug"}},
+      {{"fixtures\\partial\\SMPPLINK.DLL"}, {"Service", "Modems", "Web", "2-Way", "Debug"}},
+      {{"TLSLINK.DLL"}, {"Service", "Modems", "Web", "2-Way", "SSL/TLS", "Debug"}},
   };
   for (const Case& c : cases) {
     ProgramLayout program(c.extras);
