@@ -17,7 +17,9 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/sheet_driver.h"
 #include "tests/support/smsc_fixture.h"
+#include "tests/support/test_env.h"
 #include "win/config.h"
 #include "win/page.h"
 
@@ -282,6 +284,106 @@ TEST_F(WebPage, SslControlsAppearWhenTheCertificateDoes) {
     EXPECT_TRUE(sheet.Apply());
   });
   EXPECT_EQ(IniValue("PELDOR", "WebPortSSL"), "443");
+}
+
+// The shell's handler of http URLs replaced by URLRECORDER.EXE, which notes
+// each URL it is started with; the prefix's own handler comes back after.
+class RecordingBrowser {
+ public:
+  RecordingBrowser() {
+    exe_ = ProgramDirForTests() + "URLRECORDER.EXE";
+    record_ = ProgramDirForTests() + "URLRECORD.TXT";
+    DeleteFileA(record_.c_str());
+    copied_ = CopyFileA((OriginBinDir() + "fixtures\\urlrecorder\\URLRECORDER.EXE").c_str(), exe_.c_str(), FALSE) != 0;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) != 0) return;
+    char old[1024] = {};
+    DWORD size = sizeof old - 1, type = 0;
+    hadOld_ = RegQueryValueExA(key_, nullptr, nullptr, &type, (BYTE*)old, &size) == 0;
+    old_ = old;
+    std::string command = "\"" + exe_ + "\" \"%1\"";
+    registered_ = RegSetValueExA(key_, nullptr, 0, REG_SZ, (const BYTE*)command.c_str(), DWORD(command.size() + 1)) == 0;
+  }
+  ~RecordingBrowser() {
+    if (!key_) return;
+    if (hadOld_) RegSetValueExA(key_, nullptr, 0, REG_SZ, (const BYTE*)old_.c_str(), DWORD(old_.size() + 1));
+    else RegDeleteValueA(key_, nullptr);
+    RegCloseKey(key_);
+  }
+  bool Ready() const { return copied_ && registered_; }
+  // The URLs recorded, waiting up to 10 s (real time) for `count` of them.
+  std::vector<std::string> Urls(size_t count) const {
+    std::vector<std::string> urls;
+    for (int waited = 0;; waited += 100) {
+      urls.clear();
+      std::string text = ReadAll();
+      for (size_t p = 0, e; (e = text.find("\r\n", p)) != std::string::npos; p = e + 2) urls.push_back(text.substr(p, e - p));
+      if (urls.size() >= count || waited >= 10000) return urls;
+      PumpFor(100);
+    }
+  }
+
+ private:
+  static constexpr const char* kKey = "http\\shell\\open\\command";
+  std::string ReadAll() const {
+    std::string out;
+    HANDLE h = CreateFileA(record_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
+    CloseHandle(h);
+    return out;
+  }
+  std::string exe_, record_, old_;
+  HKEY key_ = nullptr;
+  bool copied_ = false, registered_ = false, hadOld_ = false;
+};
+
+TEST_F(WebPage, AccessWebInterfaceOpensTheBrowserOnlyWhileTheGatewayRuns) {
+  RecordingBrowser browser;
+  ASSERT_TRUE(browser.Ready());
+  WithPage("[PELDOR]\r\n", [&](TestSheet&, HWND page) { Click(page, IDC_WEB_ACCESS); });
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "TarvexSMS Service is not active");
+  EXPECT_EQ(boxes.calls[0].type & MB_ICONMASK, (UINT)MB_ICONERROR);
+  {
+    RunningGateway gateway;
+    ASSERT_TRUE(gateway.running);
+    WithPage("[PELDOR]\r\n", [&](TestSheet&, HWND page) { Click(page, IDC_WEB_ACCESS); });
+    EXPECT_EQ(browser.Urls(1).size(), 1u);
+    WithPage("[PELDOR]\r\nIPAddress=10.1.2.3\r\nWebPort=8080\r\n",
+             [&](TestSheet&, HWND page) { Click(page, IDC_WEB_ACCESS); });
+  }
+  // The first click, without the gateway, opened nothing.
+  EXPECT_EQ(browser.Urls(2), (std::vector<std::string>{"http://127.0.0.1:8800/", "http://10.1.2.3:8080/"}));
+  EXPECT_EQ(boxes.calls.size(), 1u);
+}
+
+TEST_F(WebPage, ListeningAddressAmongTheLocalOnes) {
+  // Wine answers the local host name with this machine's addresses.
+  std::string local;
+  WithPage("[PELDOR]\r\nWebPort=8800\r\n", [&](TestSheet& sheet, HWND page) {
+    HWND combo = GetDlgItem(page, IDC_WEB_ADDRESS);
+    ASSERT_GE(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2) << "the local host name should resolve here";
+    char text[64] = {};
+    SendMessageA(combo, CB_GETLBTEXT, 1, (LPARAM)text);
+    local = text;
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_WEB_ADDRESS, CBN_SELCHANGE), (LPARAM)combo);
+    EXPECT_TRUE(UnsavedChanges());
+    EXPECT_TRUE(sheet.Apply());
+  });
+  EXPECT_EQ(IniValue("PELDOR", "IPAddress"), local);
+  WithPage("[PELDOR]\r\nWebPort=8800\r\nIPAddress=" + local + "\r\n", [&](TestSheet& sheet, HWND page) {
+    HWND combo = GetDlgItem(page, IDC_WEB_ADDRESS);
+    EXPECT_EQ(GetText(page, IDC_WEB_ADDRESS), local);
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_WEB_ADDRESS, CBN_SELCHANGE), (LPARAM)combo);
+    EXPECT_TRUE(UnsavedChanges());
+    EXPECT_TRUE(sheet.Apply());
+  });
+  EXPECT_FALSE(IniHasKey("PELDOR", "IPAddress"));
 }
 
 // The SMPP server options dialog, opened from the page.
