@@ -205,6 +205,7 @@ TEST_F(WebPage, AuthenticationNeedsAUser) {
 TEST_F(WebPage, AddingAddresses) {
   struct Case {
     const char* name;
+    const char* restrictions;  // section IPRestrictions
     int field, add, list;
     std::vector<std::string> typed;  // added one after another
     std::vector<int> answers;        // to the host name question
@@ -212,25 +213,27 @@ TEST_F(WebPage, AddingAddresses) {
     std::string fieldAfter;
     std::vector<std::string> messages;
   } cases[] = {
-      {"pattern with spaces", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {"  192.168.1.*  "}, {},
+      {"pattern with spaces", "", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {"  192.168.1.*  "}, {},
        {"192.168.1.*"}, "", {}},
-      {"short patterns", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {"10", "10.1.*"}, {},
+      {"short patterns", "", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {"10", "10.1.*"}, {},
        {"10.0.0.0", "10.1.*.0"}, "", {}},
-      {"present in another case only clears", IDC_WEB_BLOCKED, IDC_WEB_BLOCKED_ADD, IDC_WEB_BLOCKED_LIST,
+      {"present once normalised only clears", "", IDC_WEB_BLOCKED, IDC_WEB_BLOCKED_ADD, IDC_WEB_BLOCKED_LIST,
        {"10", "10.0.0.0", "10"}, {}, {"10.0.0.0"}, "", {}},
-      {"bad part", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {"300.1.1.1"}, {}, {}, "300.1.1.1",
+      {"bad part", "", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {"300.1.1.1"}, {}, {}, "300.1.1.1",
        {"Host name 300.1.1.1 not resolved"}},
-      {"unknown host", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {"no-such-host.invalid"}, {}, {},
+      {"unknown host", "", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {"no-such-host.invalid"}, {}, {},
        "no-such-host.invalid", {"Host name no-such-host.invalid not resolved"}},
-      {"host name, Yes", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {" localhost"}, {IDYES},
+      {"host name, Yes", "", IDC_WEB_ALLOWED, IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {" localhost"}, {IDYES},
        {"127.0.0.1"}, "", {"Host name localhost resolves to IP address 127.0.0.1.\r\nAdd to allowed list?"}},
-      {"host name, No", IDC_WEB_BLOCKED, IDC_WEB_BLOCKED_ADD, IDC_WEB_BLOCKED_LIST, {"localhost"}, {IDNO}, {},
+      {"host name, No", "", IDC_WEB_BLOCKED, IDC_WEB_BLOCKED_ADD, IDC_WEB_BLOCKED_LIST, {"localhost"}, {IDNO}, {},
        "localhost", {"Host name localhost resolves to IP address 127.0.0.1.\r\nAdd to blocked list?"}},
+      {"stored host name present in another case", "Allowed1=MailHost.example\r\n", IDC_WEB_ALLOWED,
+       IDC_WEB_ALLOWED_ADD, IDC_WEB_ALLOWED_LIST, {"mailhost.EXAMPLE"}, {}, {"MailHost.example"}, "", {}},
   };
   for (const Case& c : cases) {
     boxes.calls.clear();
     for (int a : c.answers) boxes.Answer(a);
-    WithPage("[PELDOR]\r\n", [&](TestSheet&, HWND page) {
+    WithPage(std::string("[PELDOR]\r\n[IPRestrictions]\r\n") + c.restrictions, [&](TestSheet&, HWND page) {
       for (const std::string& t : c.typed) {
         SetText(page, c.field, t);
         Click(page, c.add);
@@ -241,7 +244,7 @@ TEST_F(WebPage, AddingAddresses) {
     std::vector<std::string> messages;
     for (const MessageBoxCall& m : boxes.calls) messages.push_back(m.text);
     EXPECT_EQ(messages, c.messages) << c.name;
-    EXPECT_EQ(UnsavedChanges(), !c.listed.empty()) << c.name;
+    EXPECT_EQ(UnsavedChanges(), c.listed.size() > (*c.restrictions ? 1u : 0u)) << c.name;
     SetUnsavedChanges(false);
   }
 }
