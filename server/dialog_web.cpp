@@ -125,6 +125,12 @@ void FillAddresses(HWND page) {
     LRESULT i = SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)address.c_str());
     if (i >= 0 && !g_web.storedIpAddress.empty() && address == g_web.storedIpAddress) select = int(i);
   }
+  // A stored address this machine no longer has stays listed and chosen, so
+  // an Apply on this page never drops it unasked.
+  if (select == 0 && !g_web.storedIpAddress.empty()) {
+    LRESULT i = SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)g_web.storedIpAddress.c_str());
+    if (i >= 0) select = int(i);
+  }
   SendMessageA(combo, CB_SETCURSEL, select, 0);
 }
 

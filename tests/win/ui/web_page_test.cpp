@@ -138,6 +138,7 @@ TEST_F(WebPage, ApplyWritesTheKeys) {
   App().sslAvailable = true;
   WithPage("[PELDOR]\r\nWebPort=8800\r\nWebDisableMMWAP=Yes\r\nSSLRedirect=Yes\r\nIPAddress=10.9.9.9\r\n",
            [&](TestSheet& sheet, HWND page) {
+             EXPECT_EQ(GetText(page, IDC_WEB_ADDRESS), "10.9.9.9");
              SetText(page, IDC_WEB_PORT, "");
              SetText(page, IDC_WEB_SSLPORT, "0443");
              SetCheck(page, IDC_WEB_SSLREDIRECT, true);
@@ -157,7 +158,7 @@ TEST_F(WebPage, ApplyWritesTheKeys) {
   EXPECT_EQ(IniValue("PELDOR", "WebDisableMMS"), "Yes");
   EXPECT_FALSE(IniHasKey("PELDOR", "WebDisableMMWAP"));
   EXPECT_FALSE(IniHasKey("PELDOR", "WebDisableAdvOption"));
-  EXPECT_FALSE(IniHasKey("PELDOR", "IPAddress")) << "a stored address not among the local ones is (all available)";
+  EXPECT_EQ(IniValue("PELDOR", "IPAddress"), "10.9.9.9") << "a stored address not among the local ones is kept";
   EXPECT_EQ(IniValue("PELDOR", "SMPPPort"), "2775");
   EXPECT_FALSE(IniHasKey("PELDOR", "SMPPPortSSL"));
   EXPECT_FALSE(UnsavedChanges());
