@@ -3,6 +3,7 @@
 //   {title, "DIALOG_...", PageProc, condition or nullptr, title function or nullptr}
 #include "app/sheet.h"
 #include "debuglog/dialog_debug.h"
+#include "monitor/dialog_status.h"
 #include "server/dialog_web.h"
 #include "service/dialog_service.h"
 #include "smsc/dialog_modems.h"
@@ -12,7 +13,8 @@
 namespace tarvex {
 namespace {
 const PageRow kBeforeLibraryPages[] = {
-    {"Service", "DIALOG_SERVICE", ServicePageProc, nullptr, nullptr},
+    {"Service", "DIALOG_STATUS", StatusPageProc, StatusPageEnabled, nullptr},
+    {"Service", "DIALOG_SERVICE", ServicePageProc, StatusPageDisabled, nullptr},
     {nullptr, "DIALOG_MODEMS", SmscPageProc, nullptr, SmscPageTitle},
     {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr},
     {"2-Way", "DIALOG_RECV", TwoWayPageProc, nullptr, nullptr},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the property sheet under Wine + Xvfb on a scratch data directory and
 # saves one PNG per page to BUILD/screenshots/ (page-NN.png), walking the
-# pages with Ctrl+Tab the way a user would.
+# pages with Ctrl+Tab the way a user would; then the modem dialogs
+# (dialog-routing.png, dialog-addmodem.png) from their UI test.
 #   screenshots.sh BUILD
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
@@ -9,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 export TARVEX_BUILD=$build TARVEX_WINENV=winenv-shots
 out=$build/screenshots
 mkdir -p "$out"
-rm -f "$out"/page-*.png
+rm -f "$out"/page-*.png "$out"/dialog-*.png
 
 cleanup() {
   [ -n "${prog:-}" ] && kill "$prog" 2>/dev/null || true
@@ -27,6 +28,18 @@ printf '[PELDOR]\r\nModem1=Demo\r\nSMPPPort=2775\r\nPHPEnable=Yes\r\n%s\r\n%s\r\
   $'ReceiveSMSCommand1=WEATHER\thttp://weather.example/?from=@@SENDER@@&q=@@SMS@@\tYes' \
   $'ReceiveSMSCommand2=*\tmailto:sms@example.net\tNo\t+15557654321' >"$scratch/PELDOR.INI"
 printf '[MMSC]\r\nRelayHost=smtp.example.net\r\n' >"$scratch/MMSC.INI"
+# The Status page with numbers and red texts: counters of this year and the
+# last (5 a day), and a queue of two above its alert size of 1.
+mkdir -p "$scratch/STATS" "$scratch/Q"
+year=$(date +%Y)
+for name in SMSSENT SMSRECEIVED MMSIN-VASP; do
+  for y in "$year" $((year - 1)); do
+    for _ in $(seq 366); do printf '\x05\x00\x00\x00'; done >"$scratch/STATS/$name-$y.CTR"
+  done
+done
+printf 'AlertEMailQueueSize=1\r\n' >>"$scratch/PELDOR.INI"
+: >"$scratch/Q/one.REQ"
+: >"$scratch/Q/two.REQ"
 # A php-cgi.exe for PHPRC to find, so the 2-Way page shows local PHP on.
 : >"$scratch/php-cgi.exe"
 (cd "$scratch" && PHPRC="Z:${scratch//\//\\}" exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
@@ -61,7 +74,7 @@ echo "screenshots: $(ls "$out"/page-*.png | wc -l) pages in $out"
 
 # The SMPP server options dialog: the Web page (third tab), then its
 # "SMPP Options" button by its mnemonic.
-rm -f "$out"/dialog-*.png
+rm -f "$out"/options-*.png
 xdotool mousemove $((X + 25)) $((Y + 15)) click 1
 xdotool key Right Right
 sleep 0.7
@@ -75,7 +88,7 @@ done
 if [ -n "$dlg" ]; then
   sleep 0.7
   eval "$(xdotool getwindowgeometry --shell "$dlg")"
-  xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/dialog-smppserver.png"
+  xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/options-smppserver.png"
   xdotool key Escape
 else
   echo "screenshots: the SMPP server options did not open" >&2
@@ -109,3 +122,12 @@ for v in queue:"Outbound SMS Queue" sms:"Received SMS Messages" mms:"Received MM
 done
 rm -rf "$demo"
 echo "screenshots: $(ls "$out"/viewer-*.png 2>/dev/null | wc -l) viewers in $out"
+
+kill "$prog" 2>/dev/null || true
+prog=""
+# The modem dialogs, drawn by their UI test against the modem simulator.
+for t in Routing AddModem; do
+  (cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" ui_modem_dialogs_test.exe \
+     --gtest_filter="ModemShots.$t" >/dev/null 2>&1) || echo "screenshots: ModemShots.$t failed" >&2
+done
+echo "screenshots: $(ls "$out"/dialog-*.png 2>/dev/null | wc -l) modem dialogs in $out"

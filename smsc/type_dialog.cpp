@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "base/yesno.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/pending.h"
 #include "win/config.h"
 #include "win/ini.h"
