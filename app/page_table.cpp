@@ -5,9 +5,11 @@
 
 #include "debuglog/dialog_debug.h"
 #include "monitor/dialog_status.h"
+#include "server/dialog_web.h"
 #include "service/dialog_service.h"
 #include "smsc/dialog_smsc.h"
 #include "ssl/dialog_ssl.h"
+#include "twoway/dialog_recv.h"
 #include "users/dialog_smsusers.h"
 
 namespace tarvex {
@@ -16,7 +18,9 @@ const PageRow kBeforeLibraryPages[] = {
     {"Service", "DIALOG_STATUS", StatusPageProc, StatusPageEnabled, nullptr},
     {"Service", "DIALOG_SERVICE", ServicePageProc, StatusPageDisabled, nullptr},
     {nullptr, "DIALOG_MODEMS", SmscPageProc, nullptr, SmscPageTitle},
+    {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr},
     {"SMS Users", "DIALOG_SMSUSERS", UsersPageProc, nullptr, nullptr},
+    {"2-Way", "DIALOG_RECV", TwoWayPageProc, nullptr, nullptr},
 };
 
 const PageRow kAfterLibraryPages[] = {

@@ -14,6 +14,8 @@ namespace {
 SharedDialogs ProgramDialogs() {
   SharedDialogs d;
   d.outboundQueueViewer = OpenOutboundQueueViewer;
+  d.receivedSmsViewer = OpenReceivedSmsViewer;
+  d.receivedMmsViewer = OpenReceivedMmsViewer;
   d.eventLog = OpenEventLogDialog;
   d.alerts = OpenAlertDialog;
   d.smppClients = OpenSmppClientsDialog;

@@ -24,7 +24,9 @@ export DISPLAY=$(cat "$build/winenv-shots/display")
 # The program keeps its data beside itself: run a copy in a scratch directory.
 scratch=$(mktemp -d)
 cp "$build"/win/bin/TARVEXCFG.EXE "$build"/win/bin/*.DLL "$scratch"/
-printf '[PELDOR]\r\nModem1=Demo\r\n' >"$scratch/PELDOR.INI"
+printf '[PELDOR]\r\nModem1=Demo\r\nSMPPPort=2775\r\nPHPEnable=Yes\r\n%s\r\n%s\r\n[IPRestrictions]\r\nAllowed1=192.168.1.*\r\nAllowed2=10.0.0.0\r\nBlocked1=192.168.1.13\r\n' \
+  $'ReceiveSMSCommand1=WEATHER\thttp://weather.example/?from=@@SENDER@@&q=@@SMS@@\tYes' \
+  $'ReceiveSMSCommand2=*\tmailto:sms@example.net\tNo\t+15557654321' >"$scratch/PELDOR.INI"
 printf '[MMSC]\r\nRelayHost=smtp.example.net\r\n' >"$scratch/MMSC.INI"
 # The Status page with numbers and red texts: counters of this year and the
 # last (5 a day), and a queue of two above its alert size of 1.
@@ -38,7 +40,9 @@ done
 printf 'AlertEMailQueueSize=1\r\n' >>"$scratch/PELDOR.INI"
 : >"$scratch/Q/one.REQ"
 : >"$scratch/Q/two.REQ"
-(cd "$scratch" && exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
+# A php-cgi.exe for PHPRC to find, so the 2-Way page shows local PHP on.
+: >"$scratch/php-cgi.exe"
+(cd "$scratch" && PHPRC="Z:${scratch//\//\\}" exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
 prog=$!
 
 caption="Tarvex SMS/MMS Gateway v2012.11.30"
@@ -67,6 +71,28 @@ for i in $(seq 1 20); do
   xdotool key Right
 done
 echo "screenshots: $(ls "$out"/page-*.png | wc -l) pages in $out"
+
+# The SMPP server options dialog: the Web page (third tab), then its
+# "SMPP Options" button by its mnemonic.
+rm -f "$out"/options-*.png
+xdotool mousemove $((X + 25)) $((Y + 15)) click 1
+xdotool key Right Right
+sleep 0.7
+xdotool key alt+t
+dlg=""
+for _ in $(seq 50); do
+  dlg=$(xdotool search --name "^SMPP Server Configuration Options\$" 2>/dev/null | head -1 || true)
+  [ -n "$dlg" ] && break
+  sleep 0.2
+done
+if [ -n "$dlg" ]; then
+  sleep 0.7
+  eval "$(xdotool getwindowgeometry --shell "$dlg")"
+  xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/options-smppserver.png"
+  xdotool key Escape
+else
+  echo "screenshots: the SMPP server options did not open" >&2
+fi
 
 # The message viewers and the MMS details dialog, each opened by the demo
 # program on a few messages of its own scratch data directory.

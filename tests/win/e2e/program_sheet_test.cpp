@@ -41,11 +41,11 @@ TEST(ProgramSheet, PagesFollowTheLibrariesBesideTheProgram) {
     std::vector<std::string> extras;
     Titles titles;
   } cases[] = {
-      {{}, {"Service", "Modems", "SMS Users", "Debug"}},
-      {{"MMSCCORE.DLL"}, {"Service", "Modems", "SMS Users", "MMSC", "Debug"}},
-      {{"MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL"}, {"Service", "SMSC", "SMS Users", "MMSC", "Debug"}},
-      {{"fixtures\\partial\\SMPPLINK.DLL"}, {"Service", "Modems", "SMS Users", "Debug"}},
-      {{"TLSLINK.DLL"}, {"Service", "Modems", "SMS Users", "SSL/TLS", "Debug"}},
+      {{}, {"Service", "Modems", "Web", "SMS Users", "2-Way", "Debug"}},
+      {{"MMSCCORE.DLL"}, {"Service", "Modems", "Web", "SMS Users", "2-Way", "MMSC", "Debug"}},
+      {{"MMSCCORE.DLL", "fixtures\\full\\SMPPLINK.DLL"}, {"Service", "SMSC", "Web", "SMS Users", "2-Way", "MMSC", "Debug"}},
+      {{"fixtures\\partial\\SMPPLINK.DLL"}, {"Service", "Modems", "Web", "SMS Users", "2-Way", "Debug"}},
+      {{"TLSLINK.DLL"}, {"Service", "Modems", "Web", "SMS Users", "2-Way", "SSL/TLS", "Debug"}},
   };
   for (const Case& c : cases) {
     ProgramLayout program(c.extras);

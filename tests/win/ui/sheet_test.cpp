@@ -75,7 +75,7 @@ TEST_F(Sheet, ProgramPagesInOrderAndCancelWithoutChangesClosesAtOnce) {
                                                   PressSheetButton(sheet, PSBTN_CANCEL);
                                                 },
                                                 [&](HWND) { ADD_FAILURE() << "the sheet should be closed"; }});
-  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "SMS Users", "MMSC", "SSL/TLS", "Debug"}));
+  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "Web", "SMS Users", "2-Way", "MMSC", "SSL/TLS", "Debug"}));
   EXPECT_EQ(ran, 1u);
   EXPECT_TRUE(boxes.calls.empty());
 }
@@ -115,7 +115,7 @@ TEST_F(Sheet, WithoutMmscLibraryItsPagesAreMissing) {
     PressSheetButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_TRUE(Bind(Libs().mmsc));
-  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "SMS Users", "SSL/TLS", "Debug"}));
+  EXPECT_EQ(titles, (Titles{"Service", "SMSC", "Web", "SMS Users", "2-Way", "SSL/TLS", "Debug"}));
 }
 
 TEST_F(Sheet, ConnectionPageTitleFollowsSmppLibrary) {

@@ -1,0 +1,26 @@
+// Control ids of the 2-Way page (the numbers the gateway's documentation uses).
+#pragma once
+#define IDC_RECV_SMS 101
+#define IDC_RECV_TABLE_LABEL 102
+#define IDC_RECV_TABLE 103
+#define IDC_RECV_REMOVE 104
+#define IDC_RECV_EDIT 105
+#define IDC_RECV_PREFIX_LABEL 106
+#define IDC_RECV_PREFIX 107
+#define IDC_RECV_COMMAND_LABEL 108
+#define IDC_RECV_COMMAND 109
+#define IDC_RECV_RETURNS 110
+#define IDC_RECV_ADD 111
+#define IDC_RECV_MMS 112
+#define IDC_RECV_POSTURL_LABEL 113
+#define IDC_RECV_POSTURL 114
+#define IDC_RECV_PHONES_LABEL 116
+#define IDC_RECV_PHONES 117
+#define IDC_RECV_RESET 118
+#define IDC_RECV_CHARSET_LABEL 119
+#define IDC_RECV_CHARSET 120
+#define IDC_RECV_VIEW_SMS 121
+#define IDC_RECV_VIEW_MMS 122
+#define IDC_RECV_PHP 123
+#define IDC_RECV_PHP_ADDRESS 124
+#define IDC_RECV_PHP_REMOTE 125
