@@ -14,7 +14,6 @@
 #endif
 
 namespace tarvex::test {
-namespace {
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
@@ -31,6 +30,8 @@ std::string JsonString(const std::string& s) {
   }
   return out + "\"";
 }
+
+namespace {
 
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -127,30 +128,11 @@ long long PeerEvent::Int(const std::string& key) const {
 bool PeerEvent::Has(const std::string& key) const { return json.find("\"" + key + "\":") != std::string::npos; }
 
 SmppPeer::SmppPeer(const SmppPeerOptions& o) {
-  static std::atomic<int> counter{0};
-  unixDir_ = "/tmp/tarvex-smpp-peer-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "-" +
-             std::to_string(GetTickCount64());
-  winDir_ = WindowsViewOf(unixDir_) + "\\";
-  if (!CreateDirectoryA(winDir_.c_str(), nullptr)) {
-    error_ = "cannot create " + winDir_ + " (no Z: drive for / ?)";
-    return;
-  }
-  std::string script = std::string(TARVEX_SOURCE_DIR) + "/tools/peers/smpp_server.js";
-  if (!Exists(WindowsViewOf(script))) {
-    error_ = "missing " + script;
-    return;
-  }
-  if (!Exists(WindowsViewOf(std::string(TARVEX_SOURCE_DIR) + "/tools/peers/node_modules/smpp"))) {
-    error_ = "tools/peers/node_modules is missing: run scripts/deps.sh";
-    return;
-  }
   std::ostringstream cfg;
-  cfg << "{\"port\":" << o.port << ",\"host\":\"127.0.0.1\",\"system-id\":" << JsonString(o.systemId)
+  cfg << "\"port\":" << o.port << ",\"host\":\"127.0.0.1\",\"system-id\":" << JsonString(o.systemId)
       << ",\"password\":" << JsonString(o.password) << ",\"accept\":" << JsonString(o.accept)
       << ",\"submit-status\":" << o.submitStatus << ",\"silent-binds\":" << (o.silentBinds ? "true" : "false")
-      << ",\"idle\":" << o.idleSeconds << ",\"max-life\":" << o.maxLifeSeconds
-      << ",\"log\":" << JsonString(unixDir_ + "/log.jsonl") << ",\"ready\":" << JsonString(unixDir_ + "/ready.json")
-      << ",\"stop-file\":" << JsonString(unixDir_ + "/stop");
+      << ",\"idle\":" << o.idleSeconds << ",\"max-life\":" << o.maxLifeSeconds;
   if (o.tls) {
     std::string cert = ToUnix(o.certFile), key = ToUnix(o.keyFile);
     if (cert.empty() || key.empty()) {
@@ -159,9 +141,32 @@ SmppPeer::SmppPeer(const SmppPeerOptions& o) {
     }
     cfg << ",\"tls\":true,\"cert\":" << JsonString(cert) << ",\"key\":" << JsonString(key);
   }
-  cfg << "}";
+  Start("smpp_server.js", cfg.str(), "smpp");
+}
+
+void ScriptPeer::Start(const std::string& scriptName, const std::string& options, const std::string& module) {
+  static std::atomic<int> counter{0};
+  unixDir_ = "/tmp/tarvex-peer-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "-" +
+             std::to_string(GetTickCount64());
+  winDir_ = WindowsViewOf(unixDir_) + "\\";
+  if (!CreateDirectoryA(winDir_.c_str(), nullptr)) {
+    error_ = "cannot create " + winDir_ + " (no Z: drive for / ?)";
+    return;
+  }
+  std::string script = std::string(TARVEX_SOURCE_DIR) + "/tools/peers/" + scriptName;
+  if (!Exists(WindowsViewOf(script))) {
+    error_ = "missing " + script;
+    return;
+  }
+  if (!module.empty() && !Exists(WindowsViewOf(std::string(TARVEX_SOURCE_DIR) + "/tools/peers/node_modules/" + module))) {
+    error_ = "tools/peers/node_modules is missing: run scripts/deps.sh";
+    return;
+  }
+  std::string cfg = "{" + options + ",\"log\":" + JsonString(unixDir_ + "/log.jsonl") +
+                    ",\"ready\":" + JsonString(unixDir_ + "/ready.json") +
+                    ",\"stop-file\":" + JsonString(unixDir_ + "/stop") + "}";
   {
-    std::ofstream(winDir_ + "config.json", std::ios::binary) << cfg.str();
+    std::ofstream(winDir_ + "config.json", std::ios::binary) << cfg;
     // node from the PATH a shell gives; its output to a file, never to the
     // test's own pipes
     std::ofstream(winDir_ + "run.sh", std::ios::binary)
@@ -173,7 +178,7 @@ SmppPeer::SmppPeer(const SmppPeerOptions& o) {
   std::string ready = winDir_ + "ready.json";
   for (int i = 0; i < 300 && !Exists(ready); ++i) Sleep(50);
   if (!Exists(ready)) {
-    error_ = "the SMPP server did not start within 15 s: " + ReadFile(winDir_ + "server.out");
+    error_ = "the peer " + scriptName + " did not start within 15 s: " + ReadFile(winDir_ + "server.out");
     Stop();
     return;
   }
@@ -188,7 +193,7 @@ SmppPeer::SmppPeer(const SmppPeerOptions& o) {
   port_ = unsigned(port);
 }
 
-bool SmppPeer::Launch(const std::string& scriptUnixPath) {
+bool ScriptPeer::Launch(const std::string& scriptUnixPath) {
   if (!StartUnixProgram("/bin/sh " + scriptUnixPath)) {
     error_ = "start.exe /unix /bin/sh could not start the server";
     return false;
@@ -196,12 +201,12 @@ bool SmppPeer::Launch(const std::string& scriptUnixPath) {
   return true;
 }
 
-SmppPeer::~SmppPeer() {
+ScriptPeer::~ScriptPeer() {
   Stop();
   if (!winDir_.empty()) RemoveTree(winDir_);
 }
 
-void SmppPeer::Stop() {
+void ScriptPeer::Stop() {
   if (stopped_ || winDir_.empty()) return;
   stopped_ = true;
   std::ofstream(winDir_ + "stop") << "stop\n";
@@ -214,7 +219,7 @@ void SmppPeer::Stop() {
   // keep the log readable after Stop() until the object goes
 }
 
-std::vector<PeerEvent> SmppPeer::Events(const std::string& kind) const {
+std::vector<PeerEvent> ScriptPeer::Events(const std::string& kind) const {
   std::vector<PeerEvent> out;
   std::istringstream in(ReadFile(winDir_ + "log.jsonl"));
   std::string line;
@@ -226,7 +231,7 @@ std::vector<PeerEvent> SmppPeer::Events(const std::string& kind) const {
   return out;
 }
 
-bool SmppPeer::WaitForEvents(const std::string& kind, size_t count, unsigned ms) const {
+bool ScriptPeer::WaitForEvents(const std::string& kind, size_t count, unsigned ms) const {
   for (unsigned waited = 0;; waited += 20) {
     if (Events(kind).size() >= count) return true;
     if (waited >= ms) return false;

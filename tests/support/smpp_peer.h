@@ -1,5 +1,6 @@
-// Starts the SMPP test server (tools/peers/smpp_server.js, npm `smpp`) from a
-// Windows test running under Wine, and reads its event log.
+// Starts the SMPP test server (tools/peers/smpp_server.js, npm `smpp`), or
+// another peer script of tools/peers, from a Windows test running under
+// Wine, and reads its event log.
 //
 // Under Wine a Windows program can start a Linux program with
 // `start.exe /unix /bin/sh script`: the helper writes the server's options to
@@ -53,12 +54,13 @@ struct PeerEvent {
   bool Has(const std::string& key) const;
 };
 
-class SmppPeer {
+// A peer script of tools/peers run by node: the options go to a JSON file,
+// the script writes its ready file and its JSON-lines log in a fresh
+// directory; the peer is always stopped.
+class ScriptPeer {
  public:
-  explicit SmppPeer(const SmppPeerOptions& options = {});
-  ~SmppPeer();
-  SmppPeer(const SmppPeer&) = delete;
-  SmppPeer& operator=(const SmppPeer&) = delete;
+  ScriptPeer(const ScriptPeer&) = delete;
+  ScriptPeer& operator=(const ScriptPeer&) = delete;
 
   bool Started() const { return port_ != 0; }
   const std::string& Error() const { return error_; }
@@ -73,16 +75,31 @@ class SmppPeer {
   // The Windows path of the directory holding config, log and output.
   const std::string& Dir() const { return winDir_; }
 
- private:
-  bool Launch(const std::string& scriptUnixPath);
+ protected:
+  ScriptPeer() = default;
+  ~ScriptPeer();
+  // Starts tools/peers/<script> with the options (JSON members without the
+  // braces; log, ready, stop-file are added). `module` is an npm package
+  // the script needs ("" for none).
+  void Start(const std::string& script, const std::string& options, const std::string& module);
   std::string unixDir_;
   std::string winDir_;
+  std::string error_;
+
+ private:
+  bool Launch(const std::string& scriptUnixPath);
   unsigned port_ = 0;
   long long pid_ = 0;
   bool stopped_ = false;
-  std::string error_;
 };
 
+class SmppPeer : public ScriptPeer {
+ public:
+  explicit SmppPeer(const SmppPeerOptions& options = {});
+};
+
+// A JSON string literal of s (quotes and escapes).
+std::string JsonString(const std::string& s);
 // The Unix path of a Windows path under Wine ("" when not under Wine).
 std::string UnixPathOf(const std::string& windowsPath);
 // Runs a Linux program under Wine (start.exe /unix program args...), waiting
