@@ -5,6 +5,7 @@
 #include "app/msgbox.h"
 #include "app/text.h"
 #include "app/yesno.h"
+#include "service/service_control.h"
 #include "smsc/connection_name.h"
 #include "smsc/pending.h"
 
@@ -114,6 +115,8 @@ void TypeDialog::UpdateReceiveControls(HWND dlg) const {
   EnableControl(dlg, ids_.localUserLabel, receive);
   EnableControl(dlg, ids_.mms, receive);
   EnableControl(dlg, ids_.mmsSettings, receive && IsChecked(dlg, ids_.mms));
+  if (ids_.receiveOnlyLabel) EnableControl(dlg, ids_.receiveOnlyLabel, receive);
+  if (ids_.receiveOnly) EnableControl(dlg, ids_.receiveOnly, receive);
 }
 
 void TypeDialog::AddRecipient(HWND dlg) {
@@ -144,7 +147,7 @@ void TypeDialog::RemoveRecipient(HWND dlg) {
 }
 
 bool TypeDialog::OnCommand(HWND dlg, WORD id, WORD code) {
-  if (id == ids_.receive || id == ids_.mms) {
+  if (id != 0 && (id == ids_.receive || id == ids_.mms)) {
     if (code == BN_CLICKED) UpdateReceiveControls(dlg);
     return true;
   }
@@ -182,9 +185,20 @@ bool TypeDialog::CheckName(HWND dlg) {
     case PortCheck::Ok:
       break;
   }
-  newName_ = UniqueConnectionName(prefix_, host_, port_, input_.name, ListedConnectionNames());
-  host_ = SplitHostPort(newName_, prefix_).host;
+  NameFrom(host_, port_);
   return true;
+}
+
+void TypeDialog::NameFrom(const std::string& host, unsigned port) {
+  port_ = port;
+  newName_ = UniqueConnectionName(prefix_, host, port, input_.name, ListedConnectionNames());
+  host_ = SplitHostPort(newName_, prefix_).host;
+}
+
+bool TypeDialog::AskToTest(HWND dlg) const {
+  if (input_.name.empty() || !IsServiceActive()) return true;
+  return AppMessageBox(dlg, "Gateway service is active.  Do you wish to test the SMSC connection?",
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 CommonFields TypeDialog::ReadCommon(HWND dlg) const {

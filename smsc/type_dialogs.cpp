@@ -1,6 +1,6 @@
-// Which dialog edits which connection. Dialogs of other subsystems (modems,
-// HTTP, UCP/EMI, CIMD2) are added here as they come; until then their
-// connections open nothing and the page keeps its entry as it was.
+// Which dialog edits which connection. Kinds without a dialog here (the
+// modem kinds belong to the modem subsystem) open nothing and the page
+// keeps its entry as it was.
 #include "smsc/type_dialogs.h"
 
 namespace tarvex::smsc {
@@ -19,6 +19,12 @@ INT_PTR OpenNewConnectionDialog(HWND page, NewConnection kind, std::string* buff
   switch (kind) {
     case NewConnection::Smpp:
       return Open(page, "DIALOG_SMPP", SmppDialogProc, buffer);
+    case NewConnection::Http:
+      return Open(page, "DIALOG_HTTP", HttpDialogProc, buffer);
+    case NewConnection::Ucp:
+      return Open(page, "DIALOG_UCP", UcpDialogProc, buffer);
+    case NewConnection::Cimd:
+      return Open(page, "DIALOG_CIMD", CimdDialogProc, buffer);
     default:
       return 0;
   }
@@ -28,6 +34,12 @@ INT_PTR OpenConnectionDialog(HWND page, Kind kind, std::string* buffer) {
   switch (kind) {
     case Kind::Smpp:
       return Open(page, "DIALOG_SMPP", SmppDialogProc, buffer);
+    case Kind::Http:
+      return Open(page, "DIALOG_HTTP", HttpDialogProc, buffer);
+    case Kind::Ucp:
+      return Open(page, "DIALOG_UCP", UcpDialogProc, buffer);
+    case Kind::Cimd:
+      return Open(page, "DIALOG_CIMD", CimdDialogProc, buffer);
     default:
       return 0;
   }
