@@ -22,12 +22,12 @@ unsigned FreeLoopbackPort() {
   return port;
 }
 
-CimdPeer::CimdPeer(const std::string& user, const std::string& password, const std::string& extra) {
+CimdPeer::CimdPeer(const std::string& user, const std::string& password, const std::string& extra, unsigned wanted) {
   if (GetFileAttributesA((std::string("Z:") + kCimdEmulator).c_str()) == INVALID_FILE_ATTRIBUTES) {
     error_ = std::string(kCimdEmulator) + " is missing: run scripts/deps.sh (kannel-extras)";
     return;
   }
-  unsigned port = FreeLoopbackPort();
+  unsigned port = wanted ? wanted : FreeLoopbackPort();
   char hexPort[8];
   std::snprintf(hexPort, sizeof hexPort, "%04X", port);
   // The emulator says nothing until a client comes, and a probing connect

@@ -19,8 +19,9 @@ inline constexpr const char* kCimdEmulator = "/usr/lib/kannel/test/test_cimd2";
 
 class CimdPeer {
  public:
-  // `extra`: more options of the emulator (e.g. "--spew 1").
-  CimdPeer(const std::string& user, const std::string& password, const std::string& extra = "");
+  // `extra`: more options of the emulator (e.g. "--spew 1"); `port` 0 picks
+  // a free one.
+  CimdPeer(const std::string& user, const std::string& password, const std::string& extra = "", unsigned port = 0);
   bool Started() const { return port_ != 0; }
   const std::string& Error() const { return error_; }
   unsigned Port() const { return port_; }
