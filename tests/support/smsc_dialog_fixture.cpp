@@ -32,11 +32,13 @@ void SmscDialogTest::AddNew(int typeButton, const std::string& caption, std::fun
   Click(page_, IDC_MODEMS_ADD);
 }
 
-void SmscDialogTest::EditFirst(const std::string& caption, std::function<void(HWND)> edit) {
+void SmscDialogTest::EditFirst(const std::string& caption, std::function<void(HWND)> edit,
+                               std::function<void(HWND)> after) {
   driver_.When(caption, [edit](HWND d) {
     edit(d);
     PostClick(d, IDOK);
   });
+  if (after) driver_.When(caption, std::move(after));
   SendDlgItemMessageA(page_, IDC_MODEMS_LIST, LB_SETCURSEL, 0, 0);
   Click(page_, IDC_MODEMS_PROPERTIES);
 }

@@ -31,8 +31,11 @@ class SmscDialogTest : public ::testing::Test {
   // captioned `caption` and OK is pressed.
   void AddNew(int typeButton, const std::string& caption, std::function<void(HWND)> fill);
   void QueueAdd(int typeButton, const std::string& caption, std::function<void(HWND)> fill);
-  // Properties of entry 0: `edit` runs in the dialog, then OK is pressed.
-  void EditFirst(const std::string& caption, std::function<void(HWND)> edit);
+  // Properties of entry 0: `edit` runs in the dialog, then OK is pressed;
+  // `after`, when given, runs in the dialog if it is still open after that
+  // (it must close it).
+  void EditFirst(const std::string& caption, std::function<void(HWND)> edit,
+                 std::function<void(HWND)> after = nullptr);
   // Test of an entry (the page's Test button).
   void TestEntry(int index);
   std::vector<std::string> Entries();

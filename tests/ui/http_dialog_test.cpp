@@ -133,7 +133,7 @@ TEST_F(HttpDialog, HttpsIsNegotiatedWithTheServer) {
   unsigned port = FreeLoopbackPort();
   UnixProcess tls;
   ASSERT_TRUE(tls.Start("openssl s_server -accept " + std::to_string(port) +
-                            " -cert c.pem -key k.pem -tls1_2 -naccept 1",
+                            " -cert c.pem -key k.pem -tls1_2 -www -naccept 1",
                         dir.path(), 60));
   ASSERT_TRUE(tls.WaitForOutput("ACCEPT", 15000)) << tls.Output();
   WriteIni("[PELDOR]\r\n");
@@ -150,9 +150,9 @@ TEST_F(HttpDialog, HttpsIsNegotiatedWithTheServer) {
   EXPECT_NE(pending.find("\tRootURL=api/send\t"), std::string::npos) << pending;
   EXPECT_NE(pending.find("\tUseSSL=Yes\t"), std::string::npos) << pending;
   EXPECT_EQ(Entries()[0].rfind(Name("localhost", port) + "\t", 0), 0u);
-  // the handshake reached the server's cipher choice
+  // the server counts a finished handshake
   EXPECT_TRUE(tls.WaitExit(10000));
-  EXPECT_NE(tls.Output().find("CIPHER"), std::string::npos) << tls.Output();
+  EXPECT_NE(tls.Output().find("1 server accepts that finished"), std::string::npos) << tls.Output();
 }
 
 TEST_F(HttpDialog, FailedNegotiationKeepsTheDialogAndSavesNothing) {
@@ -160,7 +160,7 @@ TEST_F(HttpDialog, FailedNegotiationKeepsTheDialogAndSavesNothing) {
   WriteIni("[PELDOR]\r\n");
   Open();
   MessageBoxRecorder boxes;
-  AddNew(IDC_SMSCTYPE_HTTP, kCaption, [&](HWND d) {
+  QueueAdd(IDC_SMSCTYPE_HTTP, kCaption, [&](HWND d) {
     SetText(d, IDC_HTTP_URL, "https://127.0.0.1:" + std::to_string(plain.Port()));
     FillTemplates(d);
   });
@@ -168,6 +168,7 @@ TEST_F(HttpDialog, FailedNegotiationKeepsTheDialogAndSavesNothing) {
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_HTTP_URL);
     PostClick(d, IDCANCEL);
   });
+  Click(page_, IDC_MODEMS_ADD);
   ASSERT_EQ(driver_.Pending(), 0u);
   ASSERT_EQ(boxes.calls.size(), 1u);
   const std::string head = "Unable to negotiate SSL/TLS connection with server\r\n\r\n";
@@ -219,7 +220,7 @@ TEST_F(HttpDialog, UnreachableProxyIsNamedWithPort80) {
   WriteIni("[PELDOR]\r\n");
   Open();
   MessageBoxRecorder boxes;
-  AddNew(IDC_SMSCTYPE_HTTP, kCaption, [&](HWND d) {
+  QueueAdd(IDC_SMSCTYPE_HTTP, kCaption, [&](HWND d) {
     SetText(d, IDC_HTTP_URL, "http://127.0.0.1:1/send");
     FillTemplates(d);
     SetCheck(d, IDC_HTTP_USEPROXY, true);
@@ -232,6 +233,7 @@ TEST_F(HttpDialog, UnreachableProxyIsNamedWithPort80) {
     PostClick(d, IDOK);
   });
   driver_.When(kCaption, [](HWND d) { PostClick(d, IDCANCEL); });
+  Click(page_, IDC_MODEMS_ADD);
   ASSERT_EQ(driver_.Pending(), 0u);
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[0].text, "Unable to connect to proxy server 127.0.0.1:80");
@@ -243,7 +245,7 @@ TEST_F(HttpDialog, TemplatesFollowTheServerTypeAndAreChecked) {
   WriteIni("[PELDOR]\r\n");
   Open();
   MessageBoxRecorder boxes;
-  AddNew(IDC_SMSCTYPE_HTTP, kCaption, [&](HWND d) {
+  QueueAdd(IDC_SMSCTYPE_HTTP, kCaption, [&](HWND d) {
     SetText(d, IDC_HTTP_URL, "http://127.0.0.1:1/");
     PickServerType(d, "BT Ignite");
     EXPECT_FALSE(Checked(d, IDC_HTTP_AUTH));
@@ -277,6 +279,7 @@ TEST_F(HttpDialog, TemplatesFollowTheServerTypeAndAreChecked) {
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_HTTP_TEMPLATE_BINARY);
     PostClick(d, IDCANCEL);
   });
+  Click(page_, IDC_MODEMS_ADD);
   ASSERT_EQ(driver_.Pending(), 0u);
   std::vector<std::string> texts;
   for (const auto& c : boxes.calls) texts.push_back(c.text);

@@ -136,12 +136,14 @@ TEST_F(UcpDialog, LocalPortThatCannotBeBoundAsksToSave) {
   Open();
   MessageBoxRecorder boxes;
   boxes.Answer(IDNO);
-  EditFirst(kCaption, [&](HWND d) { SetText(d, IDC_UCP_LOCALPORT, std::to_string(port)); });
-  driver_.When(kCaption, [](HWND d) {
-    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_UCP_PORT);
-    PostClick(d, IDCANCEL);
-  });
+  EditFirst(
+      kCaption, [&](HWND d) { SetText(d, IDC_UCP_LOCALPORT, std::to_string(port)); },
+      [](HWND d) {
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_UCP_PORT);
+        PostClick(d, IDCANCEL);
+      });
   closesocket(taken);
+  ASSERT_EQ(driver_.Pending(), 0u);
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text, "Unable to bind to local UCP port " + std::to_string(port) + "\r\n\r\nSave connection?");
   EXPECT_TRUE(peer_->Events("login").empty());
@@ -192,20 +194,27 @@ TEST_F(UcpDialog, PortChecksInTheirOrder) {
     WriteSaved("ReceivePort=4000\r\n");
     Open();
     MessageBoxRecorder boxes;
-    EditFirst(kCaption, [&](HWND d) {
-      SetCheck(d, IDC_UCP_RECEIVE, c.receive);
-      EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, IDC_UCP_RECEIVEPORT)) != FALSE, c.receive);
-      SetText(d, IDC_UCP_RECEIVEPORT, c.receivePort);
-      SetText(d, IDC_UCP_LOCALPORT, c.localPort);
-    });
-    if (c.focus) {
-      driver_.When(kCaption, [&](HWND d) {
+    size_t loginsBefore = peer_->Events("login").size();
+    std::function<void(HWND)> after;
+    if (c.focus)
+      after = [&](HWND d) {
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focus) << c.receivePort << "/" << c.localPort;
         PostClick(d, IDCANCEL);
-      });
-      ASSERT_GE(boxes.calls.size(), 1u);
+      };
+    EditFirst(
+        kCaption,
+        [&](HWND d) {
+          SetCheck(d, IDC_UCP_RECEIVE, c.receive);
+          EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, IDC_UCP_RECEIVEPORT)) != FALSE, c.receive);
+          SetText(d, IDC_UCP_RECEIVEPORT, c.receivePort);
+          SetText(d, IDC_UCP_LOCALPORT, c.localPort);
+        },
+        after);
+    if (c.focus) {
+      ASSERT_EQ(boxes.calls.size(), 1u);
       EXPECT_EQ(boxes.calls[0].text, "Invalid Port Number");
-      EXPECT_TRUE(peer_->Events("login").empty() || boxes.calls.size() == 1u);
+      // refused before any test
+      EXPECT_EQ(peer_->Events("login").size(), loginsBefore);
     } else {
       ASSERT_EQ(boxes.calls.size(), 1u) << c.receivePort;
       EXPECT_EQ(boxes.calls[0].text, "UCP Connection OK");
