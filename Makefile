@@ -8,7 +8,7 @@ JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CTEST_ARGS ?=
 
-.PHONY: all deps build build-win build-native build-fuzz run test test-native test-win test-fuzz bench screenshots clean
+.PHONY: all deps build build-win build-native build-fuzz run test test-native test-win test-fuzz check-layers bench screenshots clean
 
 all: build
 
@@ -42,6 +42,10 @@ run: build-win
 
 test: build build-fuzz
 	@scripts/test.sh $(BUILD) $(FUZZ_SECONDS) $(CTEST_ARGS)
+
+# Every #include goes downward between the layers (HACKING.md).
+check-layers:
+	@scripts/check_layers.sh
 
 test-native: build-native
 	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex {
 namespace {

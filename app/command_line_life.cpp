@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include "app/command_line.h"
-#include "app/config.h"
-#include "app/delete_tree.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "base/text.h"
+#include "contracts/bindings.h"
 #include "service/service_control.h"
+#include "win/config.h"
+#include "win/delete_tree.h"
+#include "win/msgbox.h"
 
 namespace tarvex {
 namespace {

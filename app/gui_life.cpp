@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "app/config.h"
-#include "app/delete_tree.h"
-#include "app/ini.h"
-#include "app/msgbox.h"
 #include "app/restart_watcher.h"
 #include "app/sheet.h"
 #include "app/virtual_store.h"
-#include "app/yesno.h"
+#include "base/yesno.h"
 #include "service/service_control.h"
+#include "win/config.h"
+#include "win/delete_tree.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
 
 namespace tarvex {
 namespace {

@@ -1,5 +1,6 @@
-// The GUI life of the process: start-up steps 7 to 13, after the command line
-// found no action switch.
+// The GUI life of the process, when the command line holds no action switch:
+// common controls and icon, the virtual-store clean-up, the flags, the restart
+// watcher around the sheet, and the offer to start the service afterwards.
 #pragma once
 
 namespace tarvex {

@@ -1,13 +1,8 @@
-// The pages of the sheet, in order. A page is added by adding its row:
+// The pages of the sheet, in order: the program's pages, the MMSC library's
+// pages, then the program's last pages. A page is added by adding its row:
 //   {title, "DIALOG_...", PageProc, condition or nullptr, title function or nullptr}
-// Rows still to come, in their places:
-//   first:  {"Service", "DIALOG_STATUS", StatusPageProc, StatusPageEnabled, nullptr},
-//           and then the Service row below takes StatusPageDisabled;
-//   second: {"Web", "DIALOG_WEB", WebPageProc, nullptr, nullptr},
-//           {"SMS Users", "DIALOG_SMSUSERS", UsersPageProc, nullptr, nullptr},
-//           {"2-Way", "DIALOG_RECV", TwoWayPageProc, nullptr, nullptr};
-#include "app/dialog_debug.h"
 #include "app/sheet.h"
+#include "debuglog/dialog_debug.h"
 #include "service/dialog_service.h"
 #include "smsc/dialog_modems.h"
 #include "ssl/dialog_ssl.h"

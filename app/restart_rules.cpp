@@ -1,6 +1,6 @@
 #include "app/restart_rules.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex {
 bool TriggerCallsForRestart(std::string_view current, std::string_view atStart) {

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/libs/userstore.h"
 #include "app/restart_rules.h"
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/clock.h"
+#include "base/text.h"
+#include "base/yesno.h"
+#include "contracts/userstore.h"
+#include "win/config.h"
+#include "win/ini.h"
 
 namespace tarvex {
 namespace {

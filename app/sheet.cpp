@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "app/caption.h"
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/libs/bindings.h"
+#include "base/caption.h"
+#include "contracts/bindings.h"
+#include "win/config.h"
+#include "win/ini.h"
 
 namespace tarvex {
 namespace {

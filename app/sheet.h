@@ -30,8 +30,8 @@ bool StatusPageDisabled();   // ... else the Service page
 bool SslPageShown();         // SSL available or a server certificate present
 const char* SmscPageTitle(); // "SMSC", or "Modems" without SMPPLINK.DLL
 
-// Runs the sheet modally on this thread (start-up steps 10 to 11 are the
-// caller's). Returns when the sheet closes.
+// Runs the sheet modally on this thread; the caller starts and stops the
+// restart watcher around it. Returns when the sheet closes.
 void RunPropertySheet();
 // The same with a given table and icon (tests give their own pages).
 void RunPropertySheet(const PageTable& table, HICON icon);

@@ -3,10 +3,10 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/libs/bindings.h"
-#include "app/libs/userstore.h"
-#include "app/msgbox.h"
+#include "contracts/bindings.h"
+#include "contracts/userstore.h"
+#include "win/config.h"
+#include "win/msgbox.h"
 
 namespace tarvex {
 namespace {

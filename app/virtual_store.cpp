@@ -1,6 +1,6 @@
 #include "app/virtual_store.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex {
 std::string VirtualStoreDir(std::string_view expandedUserProfile) {

@@ -48,3 +48,39 @@ function(tarvex_add_child_folders)
     endif()
   endforeach()
 endfunction()
+
+# tarvex_layer(<name> [CORE files...] [WIN files...] [LINKS targets...])
+# The targets of one folder: tarvex_<name>_core holds its portable files (no
+# <windows.h>; built in both trees, linked to tarvex_base) and tarvex_<name>
+# its Windows files (Windows tree only), linked to its core and to LINKS, the
+# layers below it. A part without files is an INTERFACE target, so a folder's
+# links are in place before its first file.
+function(tarvex_layer name)
+  cmake_parse_arguments(L "" "" "CORE;WIN;LINKS" ${ARGN})
+  set(core tarvex_${name}_core)
+  if(L_CORE)
+    add_library(${core} STATIC ${L_CORE})
+    target_link_libraries(${core} PUBLIC tarvex_base)
+    set_property(GLOBAL APPEND PROPERTY TARVEX_CORE_LIBRARIES ${core})
+  else()
+    add_library(${core} INTERFACE)
+    target_link_libraries(${core} INTERFACE tarvex_base)
+  endif()
+  if(WIN32)
+    if(L_WIN)
+      add_library(tarvex_${name} STATIC ${L_WIN})
+      target_link_libraries(tarvex_${name} PUBLIC ${core} ${L_LINKS})
+    else()
+      add_library(tarvex_${name} INTERFACE)
+      target_link_libraries(tarvex_${name} INTERFACE ${core} ${L_LINKS})
+    endif()
+  endif()
+endfunction()
+
+# tarvex_core_library(<target> files...): the portable core of an in-house
+# DLL, built in both trees so that its tests and fuzzers run natively.
+function(tarvex_core_library target)
+  add_library(${target} STATIC ${ARGN})
+  target_link_libraries(${target} PUBLIC tarvex_base)
+  set_property(GLOBAL APPEND PROPERTY TARVEX_CORE_LIBRARIES ${target})
+endfunction()

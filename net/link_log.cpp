@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 
 namespace tarvex::net {
 namespace {

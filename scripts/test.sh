@@ -35,6 +35,9 @@ cleanup() { "$top/scripts/winenv.sh" stop "$build" >/dev/null 2>&1 || true; }
 trap cleanup EXIT INT TERM
 
 if [ $win_only = 0 ]; then
+  echo "== layers"
+  if "$top/scripts/check_layers.sh" "$top"; then passed=$((passed + 1)); else status=1; failed=$((failed + 1)); fi
+
   echo "== native core tests"
   ctest_in "$build/native" native -j "$(nproc)" "$@" || status=1
 

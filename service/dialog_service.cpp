@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "app/page.h"
 #include "dialogs/DIALOG_SERVICE.h"
 #include "service/service_rows.h"
+#include "win/page.h"
 
 namespace tarvex {
 namespace {

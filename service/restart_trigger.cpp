@@ -1,6 +1,6 @@
 #include "service/restart_trigger.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex {
 std::string RestartTriggerText(int year, int month, int day, int hour, int minute, int second) {

@@ -1,9 +1,9 @@
 #include "service/service_control.h"
 
-#include "app/config.h"
-#include "app/ini.h"
 #include "service/restart_trigger.h"
-#include "service/scm_control.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/scm_control.h"
 
 namespace tarvex {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/page.h"
+#include "contracts/bindings.h"
 #include "service/service_control.h"
+#include "win/msgbox.h"
+#include "win/page.h"
 
 namespace tarvex {
 namespace {

@@ -1,6 +1,6 @@
 #include "smsc/connection_list.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "smsc/connection_name.h"
 
 namespace tarvex::smsc {

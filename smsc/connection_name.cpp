@@ -1,6 +1,6 @@
 #include "smsc/connection_name.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -1,7 +1,7 @@
 #include "smsc/connection_test.h"
 
-#include "app/msgbox.h"
-#include "smsc/tcp_connect.h"
+#include "win/msgbox.h"
+#include "net/tcp_connect.h"
 
 namespace tarvex::smsc {
 bool BindLocalPort(SOCKET s, unsigned port) {

@@ -3,8 +3,8 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/libs/bindings.h"
-#include "app/yesno.h"
+#include "contracts/bindings.h"
+#include "base/yesno.h"
 #include "dialogs/DIALOG_CIMD.h"
 #include "smsc/connection_name.h"
 #include "smsc/login_fields.h"

@@ -4,11 +4,11 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/msgbox.h"
-#include "app/text.h"
-#include "app/yesno.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "dialogs/DIALOG_HTTP.h"
 #include "smsc/charset_registry.h"
 #include "smsc/connection_name.h"

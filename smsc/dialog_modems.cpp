@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/libs/bindings.h"
-#include "app/libs/userstore.h"
-#include "app/msgbox.h"
-#include "app/page.h"
+#include "base/clock.h"
+#include "contracts/bindings.h"
+#include "contracts/userstore.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "service/service_control.h"
 #include "smsc/connection_list.h"
@@ -25,6 +21,10 @@
 #include "smsc/status_text.h"
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
+#include "win/page.h"
 
 namespace tarvex {
 namespace {
@@ -311,7 +311,7 @@ INT_PTR CALLBACK SmscPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
           OnTest(page);
           return TRUE;
         case IDC_MODEMS_STATS:
-          // The per-connection statistics dialog opens here once it exists.
+          // The page itself only reads the selection for this button.
           Selection(page);
           return TRUE;
       }

@@ -1,11 +1,9 @@
 // DIALOG_SMPP: one SMPP connection, tested with real binds before it is saved.
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
+#include "contracts/bindings.h"
 #include "dialogs/DIALOG_SMPP.h"
 #include "service/service_control.h"
 #include "smsc/connection_name.h"
@@ -15,6 +13,8 @@
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialog_proc.h"
 #include "smsc/type_dialogs.h"
+#include "win/config.h"
+#include "win/msgbox.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -2,15 +2,15 @@
 // the type dialogs it writes nothing: it returns the changed keys.
 #include <windows.h>
 
-#include "app/msgbox.h"
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "dialogs/DIALOG_SMPPADV.h"
 #include "smsc/connection_name.h"
 #include "smsc/pending.h"
 #include "smsc/smpp_options.h"
 #include "smsc/type_dialog.h"
 #include "smsc/type_dialogs.h"
+#include "win/msgbox.h"
 
 namespace tarvex::smsc {
 namespace {

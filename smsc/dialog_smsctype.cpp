@@ -1,7 +1,7 @@
 // DIALOG_SMSCTYPE: the kind of a new connection.
 #include <windows.h>
 
-#include "app/libs/bindings.h"
+#include "contracts/bindings.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "smsc/type_dialogs.h"
 

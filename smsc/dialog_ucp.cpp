@@ -3,9 +3,9 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/yesno.h"
+#include "contracts/bindings.h"
+#include "win/msgbox.h"
+#include "base/yesno.h"
 #include "dialogs/DIALOG_UCP.h"
 #include "smsc/connection_name.h"
 #include "smsc/login_fields.h"

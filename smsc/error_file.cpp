@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 #include "smsc/connection_name.h"
 #include "smsc/status_text.h"
+#include "win/config.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -1,7 +1,7 @@
 #include "smsc/http_templates.h"
 
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "smsc/http_url.h"
 
 namespace tarvex::smsc {

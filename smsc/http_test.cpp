@@ -3,12 +3,12 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "win/config.h"
+#include "contracts/bindings.h"
+#include "win/msgbox.h"
+#include "base/text.h"
 #include "smsc/connection_test.h"
-#include "smsc/tcp_connect.h"
+#include "net/tcp_connect.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -1,6 +1,6 @@
 #include "smsc/http_url.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex::smsc {
 namespace {

@@ -1,6 +1,6 @@
 #include "smsc/ini_profile_store.h"
 
-#include "app/ini.h"
+#include "win/ini.h"
 
 namespace tarvex::smsc {
 KeyValues IniProfileStore::ReadSection(const std::string& section) { return IniReadSection(file_, section.c_str()); }

@@ -1,7 +1,7 @@
 // User names for the "Route SMS to Local User:" combo of the type dialogs.
 #include <windows.h>
 
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 #include "smsc/type_dialog.h"
 
 namespace tarvex::smsc {

@@ -1,9 +1,9 @@
 #include "smsc/login_test.h"
 
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "win/msgbox.h"
+#include "base/text.h"
 #include "smsc/connection_test.h"
-#include "smsc/tcp_connect.h"
+#include "net/tcp_connect.h"
 
 namespace tarvex::smsc {
 LoginTestOutcome RunLoginTest(HWND dlg, const LoginLibrary& lib, const LoginTestSettings& set) {

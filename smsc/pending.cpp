@@ -1,6 +1,6 @@
 #include "smsc/pending.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex::smsc {
 PendingItems ParsePending(std::string_view text) {

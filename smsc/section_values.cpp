@@ -1,6 +1,6 @@
 #include "smsc/section_values.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex::smsc {
 bool NoCaseLess::operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }

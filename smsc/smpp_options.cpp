@@ -1,7 +1,7 @@
 #include "smsc/smpp_options.h"
 
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "smsc/pending.h"
 
 namespace tarvex::smsc {

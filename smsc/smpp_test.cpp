@@ -3,15 +3,15 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/libs/bindings.h"
-#include "app/libs/userstore.h"
-#include "app/msgbox.h"
-#include "app/text.h"
+#include "base/text.h"
+#include "contracts/bindings.h"
+#include "contracts/userstore.h"
+#include "net/tcp_connect.h"
 #include "smsc/connection_test.h"
 #include "smsc/section_values.h"
-#include "smsc/tcp_connect.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
 
 namespace tarvex::smsc {
 namespace {

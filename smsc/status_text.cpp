@@ -1,6 +1,6 @@
 #include "smsc/status_text.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace tarvex::smsc {
 std::string QueueLine(long queued) {

@@ -1,7 +1,7 @@
 #include "smsc/type_contract.h"
 
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "smsc/pending.h"
 
 namespace tarvex::smsc {

@@ -1,13 +1,13 @@
 #include "smsc/type_dialog.h"
 
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/msgbox.h"
-#include "app/text.h"
-#include "app/yesno.h"
+#include "base/text.h"
+#include "base/yesno.h"
 #include "service/service_control.h"
 #include "smsc/connection_name.h"
 #include "smsc/pending.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
 
 namespace tarvex::smsc {
 namespace {

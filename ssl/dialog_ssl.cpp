@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "app/config.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/page.h"
+#include "contracts/bindings.h"
 #include "dialogs/DIALOG_SSL.h"
 #include "ssl/dialog_sslcert.h"
+#include "win/config.h"
+#include "win/msgbox.h"
+#include "win/page.h"
 
 namespace tarvex {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/ini.h"
-#include "app/libs/bindings.h"
-#include "app/msgbox.h"
-#include "app/scramble.h"
+#include "base/scramble.h"
+#include "contracts/bindings.h"
 #include "dialogs/DIALOG_SSLCERT.h"
+#include "win/config.h"
+#include "win/ini.h"
+#include "win/msgbox.h"
 
 namespace tarvex {
 namespace {

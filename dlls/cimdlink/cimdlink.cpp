@@ -7,17 +7,17 @@
 // (CIMDSetWaitLimit changes that); junk, oversized frames, a wrong checksum
 // or packet number and an early close end the call with an error code that
 // CIMDErrorText explains.
-#include "app/libs/cimdlink.h"
+#include "contracts/cimdlink.h"
 
 #include <atomic>
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "dlls/cimdlink/core/cimd_errors.h"
 #include "dlls/cimdlink/core/cimd_login.h"
 #include "net/link_log.h"
 #include "net/socket_transport.h"
-#include "smsc/tcp_connect.h"
+#include "net/tcp_connect.h"
 
 using namespace tarvex::cimd;
 

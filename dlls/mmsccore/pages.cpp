@@ -1,8 +1,8 @@
 // The MMSC library's property-sheet page: the MMSC.INI settings the
 // configuration program reads (the SMTP relay host and the VASP directory).
-// It follows the sheet's conventions on its own, since the library cannot
-// reach the program's: its own unsaved flag, answered through the sibling
-// query 2038, the cancel question, help and apply.
+// It follows the sheet's conventions through win/page.h, linked into this
+// library: its unsaved flag is the library's own, and the other pages learn
+// of it through the sibling query 2038.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -11,14 +11,12 @@
 #include <string>
 
 #include "DIALOG_MMSC.h"
-#include "app/libs/mmsccore.h"
-#include "app/libs/userstore.h"
+#include "contracts/mmsccore.h"
+#include "contracts/userstore.h"
+#include "win/config.h"
+#include "win/page.h"
 
 namespace {
-constexpr WPARAM kQueryUnsavedChanges = 2038;
-constexpr const char* kCaption = "Tarvex SMS/MMS Gateway v2012.11.30";
-
-bool g_unsaved = false;
 bool g_loading = false;
 
 struct Field {
@@ -46,11 +44,6 @@ std::string Directory(void (*fn)(char*)) {
 
 std::string MmscIni() { return Directory(GetProgramDataDirectory) + "MMSC.INI"; }
 
-INT_PTR Answer(HWND page, LONG_PTR value) {
-  SetWindowLongPtrA(page, DWLP_MSGRESULT, value);
-  return TRUE;
-}
-
 void Load(HWND page) {
   std::string ini = MmscIni();
   g_loading = true;
@@ -77,31 +70,6 @@ void Save(HWND page) {
   MMSCIniGetProfileString(nullptr, nullptr, nullptr, nullptr, 0);
 }
 
-INT_PTR OnNotify(HWND page, const NMHDR* hdr) {
-  HWND sheet = GetParent(page);
-  switch (hdr->code) {
-    case PSN_APPLY:
-      Save(page);
-      g_unsaved = false;
-      return Answer(page, PSNRET_NOERROR);
-    case PSN_QUERYCANCEL: {
-      bool stay = false;
-      if (g_unsaved || PropSheet_QuerySiblings(sheet, kQueryUnsavedChanges, 0) != 0)
-        stay = MessageBoxA(page, "Exit without saving configuration changes?", kCaption,
-                           MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES;
-      return Answer(page, stay ? TRUE : FALSE);
-    }
-    case PSN_HELP: {
-      std::string dir = Directory(GetRealProgramDirectory);
-      ShellExecuteA(page, "open", (dir + "tarvexsms.pdf").c_str(), nullptr, dir.c_str(), SW_SHOWNORMAL);
-      return TRUE;
-    }
-    case PSN_KILLACTIVE:
-      return Answer(page, FALSE);
-  }
-  return FALSE;
-}
-
 INT_PTR CALLBACK MmscPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
@@ -109,17 +77,20 @@ INT_PTR CALLBACK MmscPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
       return TRUE;
     case WM_COMMAND:
       if (HIWORD(wParam) == EN_CHANGE && !g_loading) {
-        g_unsaved = true;
-        PropSheet_Changed(GetParent(page), page);
+        tarvex::PageChanged(page, true);
         return TRUE;
       }
       return FALSE;
     case WM_NOTIFY:
-      return OnNotify(page, reinterpret_cast<const NMHDR*>(lParam));
-    default:
-      if (msg == PSM_QUERYSIBLINGS && wParam == kQueryUnsavedChanges) return Answer(page, g_unsaved ? 1 : 0);
-      return FALSE;
+      if (reinterpret_cast<const NMHDR*>(lParam)->code == PSN_APPLY) {
+        Save(page);
+        return tarvex::FinishApply(page, true);
+      }
+      break;
   }
+  INT_PTR result = FALSE;
+  if (tarvex::HandleCommonPageMessage(page, msg, wParam, lParam, &result)) return result;
+  return FALSE;
 }
 }  // namespace
 
@@ -136,6 +107,8 @@ MMSCCORE_API BOOL MMSConfigAddPropertySheetPages(PROPSHEETHEADERA* header, PROPS
   page.pfnDlgProc = MmscPageProc;
   page.pszTitle = "MMSC";
   header->nPages += 1;
-  g_unsaved = false;
+  tarvex::SetUnsavedChanges(false);
+  // The help document of the program that shows the page, as its own pages open it.
+  tarvex::App().helpPath = tarvex::ProgramDir() + "tarvexsms.pdf";
   return TRUE;
 }

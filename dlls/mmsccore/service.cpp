@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/libs/mmsccore.h"
-#include "service/scm_control.h"
+#include "contracts/mmsccore.h"
+#include "win/scm_control.h"
 
 namespace {
 std::string LibraryDir() {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 #include "dlls/smpplink/core/smpp_pdu.h"
 
 namespace tarvex::smpp {

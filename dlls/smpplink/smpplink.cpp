@@ -6,20 +6,20 @@
 // SMSC's own are answered (enquire_link with enquire_link_resp); junk, a
 // command_length outside 16..65536, a wrong sequence number or an early close
 // end the call with an error code that SMPPErrorText explains.
-#include "app/libs/smpplink.h"
+#include "contracts/smpplink.h"
 
 #include <atomic>
 #include <string>
 
-#include "app/libs/userstore.h"
-#include "app/text.h"
+#include "base/text.h"
+#include "contracts/userstore.h"
 #include "dlls/smpplink/core/bind_settings.h"
 #include "dlls/smpplink/core/smpp_errors.h"
 #include "dlls/smpplink/core/smpp_pdu.h"
 #include "dlls/smpplink/core/smpp_session.h"
 #include "dlls/smpplink/debug_log.h"
 #include "dlls/smpplink/transport.h"
-#include "smsc/tcp_connect.h"
+#include "net/tcp_connect.h"
 
 using namespace tarvex::smpp;
 

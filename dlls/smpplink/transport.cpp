@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/libs/loader.h"
-#include "app/libs/tlslink.h"
+#include "contracts/loader.h"
+#include "contracts/tlslink.h"
 
 namespace tarvex::smpp {
 namespace {

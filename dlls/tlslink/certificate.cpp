@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 #include "dlls/tlslink/core/pem.h"
 #include "dlls/tlslink/secure_file.h"
 

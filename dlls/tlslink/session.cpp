@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/libs/tlslink.h"
+#include "contracts/tlslink.h"
 
 namespace tlslink {
 namespace {

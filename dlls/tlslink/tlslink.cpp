@@ -1,6 +1,6 @@
 // TLSLINK.DLL: TLS 1.2 sessions over SChannel on sockets the caller owns, and
 // the gateway's server certificate over CryptoAPI.
-#include "app/libs/tlslink.h"
+#include "contracts/tlslink.h"
 
 #include <new>
 

@@ -6,17 +6,17 @@
 // (UCPSetWaitLimit changes that); junk, oversized frames, a wrong checksum
 // or transaction reference and an early close end the call with an error
 // code that UCPErrorText explains.
-#include "app/libs/ucplink.h"
+#include "contracts/ucplink.h"
 
 #include <atomic>
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "dlls/ucplink/core/ucp_errors.h"
 #include "dlls/ucplink/core/ucp_login.h"
 #include "net/link_log.h"
 #include "net/socket_transport.h"
-#include "smsc/tcp_connect.h"
+#include "net/tcp_connect.h"
 
 using namespace tarvex::ucp;
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/datadirs.h"
-#include "app/libs/userstore.h"
-#include "app/text.h"
+#include "base/datadirs.h"
+#include "base/text.h"
+#include "contracts/userstore.h"
 #include "dlls/userstore/paths.h"
 
 namespace {

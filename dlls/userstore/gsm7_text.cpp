@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 #include "dlls/userstore/core/gsm7.h"
 
 // The caller passes no size for dest (the data buffer itself), so the text

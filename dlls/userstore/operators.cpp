@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/libs/userstore.h"
-#include "app/text.h"
+#include "base/text.h"
+#include "contracts/userstore.h"
 #include "dlls/userstore/core/ini_image.h"
 #include "dlls/userstore/file_bytes.h"
-#include "dlls/userstore/paths.h"
 #include "dlls/userstore/operator_dialog.h"
+#include "dlls/userstore/paths.h"
 
 namespace {
 bool LoadPresets(tarvex::ini::Image* image) {

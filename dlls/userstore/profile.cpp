@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 #include "dlls/userstore/core/ini_image.h"
 #include "dlls/userstore/file_bytes.h"
 #include "dlls/userstore/paths.h"

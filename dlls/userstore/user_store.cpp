@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 #include "dlls/userstore/core/user_store_image.h"
 #include "dlls/userstore/file_bytes.h"
 #include "dlls/userstore/paths.h"

@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/msgbox.h"
+#include "win/msgbox.h"
 
 namespace tarvex::test {
 class MessageBoxRecorder {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/caption.h"
+#include "base/caption.h"
 #include "tests/support/window_finder.h"
 
 namespace tarvex::test {

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
-#include "app/caption.h"
+#include "base/caption.h"
 #include "tests/support/test_env.h"
 
 namespace tarvex::test {

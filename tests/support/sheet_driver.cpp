@@ -3,9 +3,9 @@
 #include <commctrl.h>
 #include <prsht.h>
 
-#include "app/caption.h"
-#include "app/page.h"
-#include "app/msgbox.h"
+#include "base/caption.h"
+#include "win/msgbox.h"
+#include "win/page.h"
 
 namespace tarvex::test {
 namespace {

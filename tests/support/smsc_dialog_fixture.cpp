@@ -1,6 +1,6 @@
 #include "tests/support/smsc_dialog_fixture.h"
 
-#include "app/dialog_debug.h"
+#include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "smsc/dialog_modems.h"

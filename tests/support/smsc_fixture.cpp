@@ -1,8 +1,8 @@
 #include "tests/support/smsc_fixture.h"
 
-#include "app/config.h"
-#include "app/ini.h"
 #include "app/startup.h"
+#include "win/config.h"
+#include "win/ini.h"
 
 namespace tarvex::test {
 void PrepareOnce() {

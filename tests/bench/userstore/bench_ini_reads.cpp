@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 
 namespace {
 std::string FullPath(const char* p) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/libs/userstore.h"
+#include "contracts/userstore.h"
 
 namespace {
 double Ms() {
