@@ -9,6 +9,8 @@
 #include "app/sheet.h"
 #include "app/virtual_store.h"
 #include "base/yesno.h"
+#include "monitor/dialog_status.h"
+#include "monitor/message_viewers.h"
 #include "service/service_control.h"
 #include "win/config.h"
 #include "win/delete_tree.h"
@@ -52,6 +54,8 @@ int RunGuiLife() {
   HICON icon = LoadAppIcon();
   RemoveVirtualStore();
   ReadFlags();
+  // Pages open the dialogs of other folders through what app/ hands them.
+  SetStatusPageDialogs({OpenOutboundQueueViewer, nullptr, nullptr, nullptr});
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);
   StopRestartWatcher();

@@ -3,6 +3,7 @@
 //   {title, "DIALOG_...", PageProc, condition or nullptr, title function or nullptr}
 #include "app/sheet.h"
 #include "debuglog/dialog_debug.h"
+#include "monitor/dialog_status.h"
 #include "service/dialog_service.h"
 #include "smsc/dialog_modems.h"
 #include "ssl/dialog_ssl.h"
@@ -10,7 +11,8 @@
 namespace tarvex {
 namespace {
 const PageRow kBeforeLibraryPages[] = {
-    {"Service", "DIALOG_SERVICE", ServicePageProc, nullptr, nullptr},
+    {"Service", "DIALOG_STATUS", StatusPageProc, StatusPageEnabled, nullptr},
+    {"Service", "DIALOG_SERVICE", ServicePageProc, StatusPageDisabled, nullptr},
     {nullptr, "DIALOG_MODEMS", SmscPageProc, nullptr, SmscPageTitle},
 };
 

@@ -33,4 +33,20 @@ mkdir -p "$run"
 cp "$build"/win/bin/*.DLL "$build"/win/bin/bench/bench_smsc_apply.exe "$run/"
 (cd "$run" && winrun bench_smsc_apply.exe .) || status=1
 rm -rf "$run"
+
+# Outbound queue viewer: 100,000 message files, made once and kept in the
+# scratch directory (making them takes minutes under Wine).
+run=$build/bench-run/monitor
+mkdir -p "$run"
+cp "$build"/win/bin/*.DLL "$build"/win/bin/bench/bench_queue_viewer.exe "$run/"
+(cd "$run" && winrun bench_queue_viewer.exe .) || status=1
+
+# Status page: one refresh against the running stand-in services.
+run=$build/bench-run/status
+rm -rf "$run"
+mkdir -p "$run"
+cp "$build"/win/bin/*.DLL "$build"/win/bin/PELDORNT.EXE "$build"/win/bin/MMSCSVC.EXE \
+   "$build"/win/bin/bench/bench_status_refresh.exe "$run/"
+(cd "$run" && winrun bench_status_refresh.exe) || status=1
+rm -rf "$run"
 exit $status

@@ -25,6 +25,18 @@ scratch=$(mktemp -d)
 cp "$build"/win/bin/TARVEXCFG.EXE "$build"/win/bin/*.DLL "$scratch"/
 printf '[PELDOR]\r\nModem1=Demo\r\n' >"$scratch/PELDOR.INI"
 printf '[MMSC]\r\nRelayHost=smtp.example.net\r\n' >"$scratch/MMSC.INI"
+# The Status page with numbers and red texts: counters of this year and the
+# last (5 a day), and a queue of two above its alert size of 1.
+mkdir -p "$scratch/STATS" "$scratch/Q"
+year=$(date +%Y)
+for name in SMSSENT SMSRECEIVED MMSIN-VASP; do
+  for y in "$year" $((year - 1)); do
+    for _ in $(seq 366); do printf '\x05\x00\x00\x00'; done >"$scratch/STATS/$name-$y.CTR"
+  done
+done
+printf 'AlertEMailQueueSize=1\r\n' >>"$scratch/PELDOR.INI"
+: >"$scratch/Q/one.REQ"
+: >"$scratch/Q/two.REQ"
 (cd "$scratch" && exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
 prog=$!
 
@@ -54,6 +66,35 @@ for i in $(seq 1 20); do
   xdotool key Right
 done
 echo "screenshots: $(ls "$out" | wc -l) pages in $out"
+
+# The message viewers and the MMS details dialog, each opened by the demo
+# program on a few messages of its own scratch data directory.
+demo=$(mktemp -d)
+cp "$build"/win/bin/fixtures/viewerdemo/VIEWERDEMO.EXE "$build"/win/bin/*.DLL "$demo"/
+rm -f "$out"/viewer-*.png
+for v in queue:"Outbound SMS Queue" sms:"Received SMS Messages" mms:"Received MMS Messages" details:"MMS Message Details"; do
+  kind=${v%%:*}; title=${v#*:}
+  (cd "$demo" && exec "$top/scripts/wine-run" VIEWERDEMO.EXE "$kind" >/dev/null 2>&1) &
+  viewer=$!
+  win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --name "^${title}\$" 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && break
+    sleep 0.2
+  done
+  if [ -n "$win" ]; then
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/viewer-$kind.png"
+    xdotool windowclose "$win" 2>/dev/null || true
+  else
+    echo "screenshots: $title did not open" >&2
+  fi
+  kill "$viewer" 2>/dev/null || true
+  wait "$viewer" 2>/dev/null || true
+done
+rm -rf "$demo"
+echo "screenshots: $(ls "$out"/viewer-*.png 2>/dev/null | wc -l) viewers in $out"
 
 # The connection dialogs: for each TCP/IP kind a run with that one
 # connection; on the SMSC tab the entry is opened with Properties (Alt+P)

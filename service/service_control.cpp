@@ -23,6 +23,11 @@ ServiceDefinition Gateway() {
 
 bool IsServiceInstalled() { return scm::IsInstalled(Gateway()); }
 bool IsServiceActive() { return scm::IsActive(Gateway()); }
+void QueryServiceInstalledActive(bool* installed, bool* active) {
+  scm::InstalledActive s = scm::QueryInstalledActive(Gateway());
+  *installed = s.installed;
+  *active = s.active;
+}
 bool InstallAndStartService(Mode mode) { return scm::InstallAndStart(Gateway(), mode); }
 bool RemoveService(Mode mode) { return scm::Remove(Gateway(), mode); }
 void StopService(Mode mode) { scm::Stop(Gateway(), mode); }

@@ -15,6 +15,8 @@ inline constexpr const char* kServiceDisplayName = "Tarvex SMS/MMS Gateway";
 
 bool IsServiceInstalled();
 bool IsServiceActive();  // start pending, running or stop pending
+// Both of the above from one opening of the service (is active implies installed).
+void QueryServiceInstalledActive(bool* installed, bool* active);
 bool InstallAndStartService(Mode mode);
 bool RemoveService(Mode mode);
 void StopService(Mode mode);

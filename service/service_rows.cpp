@@ -22,8 +22,9 @@ void SetEnabled(HWND page, int id, bool on) {
   if ((IsWindowEnabled(w) != FALSE) != on) EnableWindow(w, on ? TRUE : FALSE);
 }
 
+// run 0: leave the check box alone.
 void ShowRow(HWND page, int run, int start, int stop, bool installed, bool active) {
-  SetCheck(page, run, installed);
+  if (run) SetCheck(page, run, installed);
   SetEnabled(page, start, installed && !active);
   SetEnabled(page, stop, installed && active);
 }
@@ -98,23 +99,32 @@ void OnMmscStop() {
 }
 }  // namespace
 
-void RefreshServiceRows(HWND page, const ServiceRowIds& ids) {
-  bool installed = IsServiceInstalled();
-  ShowRow(page, ids.gatewayRun, ids.gatewayStart, ids.gatewayStop, installed, installed && IsServiceActive());
-
-  {
-    MmscServiceLibrary lib({"IsMMSCServiceActive", "IsMMSCServiceInstalled"});
-    bool bound = lib.Bound();
-    for (int id : {ids.mmscLabel, ids.mmscRun}) SetEnabled(page, id, bound);
-    if (bound) {
-      bool mmscInstalled = lib.IsInstalled() != FALSE;
-      ShowRow(page, ids.mmscRun, ids.mmscStart, ids.mmscStop, mmscInstalled, mmscInstalled && lib.IsActive() != FALSE);
-    } else {
-      SetEnabled(page, ids.mmscStart, false);
-      SetEnabled(page, ids.mmscStop, false);
-    }
+ServiceStates ReadServiceStates() {
+  ServiceStates s;
+  QueryServiceInstalledActive(&s.installed, &s.active);
+  MmscServiceLibrary lib({"IsMMSCServiceActive", "IsMMSCServiceInstalled"});
+  s.mmscBound = lib.Bound();
+  if (s.mmscBound) {
+    s.mmscInstalled = lib.IsInstalled() != FALSE;
+    s.mmscActive = s.mmscInstalled && lib.IsActive() != FALSE;
   }
-  CheckWebPort(page);
+  return s;
+}
+
+void ShowServiceRows(HWND page, const ServiceRowIds& ids, const ServiceStates& s, bool keepChecks) {
+  ShowRow(page, keepChecks ? 0 : ids.gatewayRun, ids.gatewayStart, ids.gatewayStop, s.installed, s.active);
+  for (int id : {ids.mmscLabel, ids.mmscRun}) SetEnabled(page, id, s.mmscBound);
+  if (s.mmscBound) {
+    ShowRow(page, keepChecks ? 0 : ids.mmscRun, ids.mmscStart, ids.mmscStop, s.mmscInstalled, s.mmscActive);
+  } else {
+    SetEnabled(page, ids.mmscStart, false);
+    SetEnabled(page, ids.mmscStop, false);
+  }
+}
+
+void RefreshServiceRows(HWND page, const ServiceRowIds& ids) {
+  ShowServiceRows(page, ids, ReadServiceStates());
+  if (ids.warnWebPort) CheckWebPort(page);
 }
 
 bool OnServiceRowCommand(HWND page, const ServiceRowIds& ids, int id) {

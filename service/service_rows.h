@@ -8,10 +8,25 @@ namespace tarvex {
 struct ServiceRowIds {
   int gatewayRun, gatewayStart, gatewayStop;
   int mmscLabel, mmscRun, mmscStart, mmscStop;
+  // The Service page warns about the web port in a message box; the Status
+  // page shows it as the gateway's state text instead.
+  bool warnWebPort = true;
 };
 
-// Brings the rows up to date (every second on the pages) and shows the
-// web-port warning at most once until the gateway box is clicked again.
+// Both services as the service manager and the MMSC library report them.
+struct ServiceStates {
+  bool installed = false, active = false;
+  bool mmscBound = false, mmscInstalled = false, mmscActive = false;
+};
+ServiceStates ReadServiceStates();
+
+// Shows the states in the rows; with `keepChecks` the check boxes are left
+// as they are (a click on one is being handled).
+void ShowServiceRows(HWND page, const ServiceRowIds& ids, const ServiceStates& states, bool keepChecks = false);
+
+// Brings the rows up to date (every second on the pages) and, when the rows
+// warn, shows the web-port warning at most once until the gateway box is
+// clicked again.
 void RefreshServiceRows(HWND page, const ServiceRowIds& ids);
 
 // Runs the command of one row control; false when `id` is none of them.

@@ -1,23 +1,9 @@
 #include "smsc/connection_list.h"
 
 #include "base/text.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 
 namespace tarvex::smsc {
-std::string ListKey(unsigned number) { return "Modem" + std::to_string(number); }
-
-std::vector<std::string> LoadConnectionNames(const std::function<std::string(unsigned)>& read) {
-  std::vector<std::string> names;
-  for (unsigned j = 1;; ++j) {
-    std::string v = read(j);
-    if (!v.empty())
-      names.push_back(std::move(v));
-    else if (j > kListKeysAlwaysTried)
-      break;
-  }
-  return names;
-}
-
 ListEntry SavedEntry(std::string display, const std::string& name) {
   ListEntry e;
   e.display = std::move(display);

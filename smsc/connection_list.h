@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "service/connection_name.h"
 #include "smsc/pending.h"
 #include "smsc/section_values.h"
 
 namespace tarvex::smsc {
-inline constexpr const char* kGlobalSection = "PELDOR";
-inline constexpr unsigned kListKeysAlwaysTried = 201;
-
-std::string ListKey(unsigned number);  // "Modem%u"
-
-// Reads the list: keys 1 to 201 are all tried, then on while each next key
-// has a value. `read` returns the value of Modem<number> (empty when absent).
-std::vector<std::string> LoadConnectionNames(const std::function<std::string(unsigned)>& read);
-
 // The entry for a connection that stands in the file: display, name and
 // "SaveRoute=" the name.
 ListEntry SavedEntry(std::string display, const std::string& name);

@@ -6,7 +6,7 @@
 #include "contracts/bindings.h"
 #include "base/yesno.h"
 #include "dialogs/DIALOG_CIMD.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/login_fields.h"
 #include "smsc/login_test.h"
 #include "smsc/type_dialog.h"

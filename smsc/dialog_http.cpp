@@ -11,7 +11,7 @@
 #include "base/yesno.h"
 #include "dialogs/DIALOG_HTTP.h"
 #include "smsc/charset_registry.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/http_templates.h"
 #include "smsc/http_test.h"
 #include "smsc/http_url.h"

@@ -6,7 +6,7 @@
 #include "contracts/bindings.h"
 #include "dialogs/DIALOG_SMPP.h"
 #include "service/service_control.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/pending.h"
 #include "smsc/smpp_options.h"
 #include "smsc/smpp_test.h"

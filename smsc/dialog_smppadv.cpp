@@ -5,7 +5,7 @@
 #include "base/text.h"
 #include "base/yesno.h"
 #include "dialogs/DIALOG_SMPPADV.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/pending.h"
 #include "smsc/smpp_options.h"
 #include "smsc/type_dialog.h"

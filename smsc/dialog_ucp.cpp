@@ -7,7 +7,7 @@
 #include "win/msgbox.h"
 #include "base/yesno.h"
 #include "dialogs/DIALOG_UCP.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/login_fields.h"
 #include "smsc/login_test.h"
 #include "smsc/type_dialog.h"

@@ -2,8 +2,8 @@
 
 #include "base/text.h"
 #include "base/yesno.h"
+#include "service/connection_name.h"
 #include "service/service_control.h"
-#include "smsc/connection_name.h"
 #include "smsc/pending.h"
 #include "win/config.h"
 #include "win/ini.h"

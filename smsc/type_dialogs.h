@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 
 namespace tarvex::smsc {
 // What the type chooser returns for a new connection.

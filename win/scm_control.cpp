@@ -155,6 +155,15 @@ bool IsActive(const ServiceDefinition& def) {
   return service && QueryActive(service.get());
 }
 
+InstalledActive QueryInstalledActive(const ServiceDefinition& def) {
+  ServiceAccess& access = GetServiceAccess();
+  ScHandle manager(access.OpenManagerHandle(GENERIC_READ));
+  if (!manager) return {};
+  ScHandle service(access.OpenServiceHandle(manager.get(), def.name, SERVICE_QUERY_STATUS));
+  if (!service) return {};
+  return {true, QueryActive(service.get())};
+}
+
 bool InstallAndStart(const ServiceDefinition& def, Mode mode) {
   ScHandle manager(GetServiceAccess().OpenManagerHandle(SC_MANAGER_ALL_ACCESS));
   if (!manager) {

@@ -27,6 +27,12 @@ struct ServiceDefinition {
 namespace scm {
 bool IsInstalled(const ServiceDefinition& def);
 bool IsActive(const ServiceDefinition& def);
+// Both answers from one opening of the service: the pages ask every second.
+struct InstalledActive {
+  bool installed = false;
+  bool active = false;
+};
+InstalledActive QueryInstalledActive(const ServiceDefinition& def);
 bool InstallAndStart(const ServiceDefinition& def, Mode mode);
 bool Remove(const ServiceDefinition& def, Mode mode);
 void Stop(const ServiceDefinition& def, Mode mode);

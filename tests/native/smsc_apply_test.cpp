@@ -4,7 +4,7 @@
 
 #include "base/text.h"
 #include "smsc/connection_list.h"
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 
 namespace {
 using namespace tarvex::smsc;

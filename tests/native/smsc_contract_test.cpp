@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/smpp_options.h"
 #include "smsc/type_contract.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 #include "smsc/pending.h"
 #include "smsc/status_text.h"
 

@@ -176,9 +176,9 @@ void ScriptPeer::Start(const std::string& scriptName, const std::string& options
   }
   if (!Launch(unixDir_ + "/run.sh")) return;
   std::string ready = winDir_ + "ready.json";
-  for (int i = 0; i < 300 && !Exists(ready); ++i) Sleep(50);
+  for (int i = 0; i < 1200 && !Exists(ready); ++i) Sleep(50);
   if (!Exists(ready)) {
-    error_ = "the peer " + scriptName + " did not start within 15 s: " + ReadFile(winDir_ + "server.out");
+    error_ = "the peer " + scriptName + " did not start within 60 s: " + ReadFile(winDir_ + "server.out");
     Stop();
     return;
   }

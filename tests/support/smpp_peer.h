@@ -6,7 +6,7 @@
 // `start.exe /unix /bin/sh script`: the helper writes the server's options to
 // a JSON file and a one-line shell script into a fresh directory under /tmp
 // (reached from Windows as Z:\tmp\...), starts the script that way and waits
-// (at most 15 s) until the server writes its ready file with the port it
+// (at most 60 s) until the server writes its ready file with the port it
 // listens on. The server's output goes to server.out in that directory.
 //
 // Always stopped: Stop() (also run by the destructor) creates the stop file,
@@ -104,5 +104,5 @@ std::string JsonString(const std::string& s);
 std::string UnixPathOf(const std::string& windowsPath);
 // Runs a Linux program under Wine (start.exe /unix program args...), waiting
 // at most ms for start.exe to hand it over; false when that failed.
-bool StartUnixProgram(const std::string& commandLine, unsigned ms = 10000);
+bool StartUnixProgram(const std::string& commandLine, unsigned ms = 60000);
 }  // namespace tarvex::test

@@ -66,12 +66,16 @@ class ServicePage : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(PrepareProcess()); }
   void SetUp() override {
+    App().statusPage = false;  // StatusDialogEnabled=No: the Service page comes first
     SetUnsavedChanges(false);
     RemoveService(Mode::CommandLine);
     IniWrite(App().iniPath, "PELDOR", "Modem1", "SMPP - smsc.example:2775");  // opens on the first page
     boxes.calls.clear();
   }
-  void TearDown() override { RemoveService(Mode::CommandLine); }
+  void TearDown() override {
+    RemoveService(Mode::CommandLine);
+    App().statusPage = true;
+  }
   void InstallStopped() {
     ASSERT_TRUE(InstallAndStartService(Mode::CommandLine));
     ASSERT_TRUE(WaitActive(true));

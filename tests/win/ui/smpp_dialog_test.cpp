@@ -98,7 +98,7 @@ class SmppDialog : public ::testing::Test {
 };
 
 TEST_F(SmppDialog, NewConnectionIsTestedSavedAndApplied) {
-  StartPeer();
+  ASSERT_NO_FATAL_FAILURE(StartPeer());
   WriteIni("[PELDOR]\r\nWebPort=80\r\n");
   Open();
   MessageBoxRecorder boxes;
@@ -135,7 +135,7 @@ TEST_F(SmppDialog, NewConnectionIsTestedSavedAndApplied) {
 }
 
 TEST_F(SmppDialog, RefusedPasswordShowsTheLibraryTextAndSavesOnYes) {
-  StartPeer();
+  ASSERT_NO_FATAL_FAILURE(StartPeer());
   WriteIni("[PELDOR]\r\n");
   Open();
   MessageBoxRecorder boxes;
@@ -162,7 +162,7 @@ TEST_F(SmppDialog, RefusedPasswordShowsTheLibraryTextAndSavesOnYes) {
 }
 
 TEST_F(SmppDialog, TransceiverMakesOneBind) {
-  StartPeer();
+  ASSERT_NO_FATAL_FAILURE(StartPeer());
   std::string name = Name(peer_->Port());
   WriteSaved(name, "Receive=Yes\r\nReceiveSingleConnection=Yes\r\n");
   Open();
@@ -171,7 +171,7 @@ TEST_F(SmppDialog, TransceiverMakesOneBind) {
 }
 
 TEST_F(SmppDialog, ReceiveWithoutTransmittersMakesOnlyTheReceiverBind) {
-  StartPeer();
+  ASSERT_NO_FATAL_FAILURE(StartPeer());
   std::string name = Name(peer_->Port());
   WriteSaved(name, "Receive=Yes\r\nTransmitterCount=0\r\n");
   Open();
@@ -180,7 +180,7 @@ TEST_F(SmppDialog, ReceiveWithoutTransmittersMakesOnlyTheReceiverBind) {
 }
 
 TEST_F(SmppDialog, ReceiveMakesTransmitterThenReceiverBind) {
-  StartPeer();
+  ASSERT_NO_FATAL_FAILURE(StartPeer());
   std::string name = Name(peer_->Port());
   WriteSaved(name, "Receive=Yes\r\n");
   Open();
@@ -191,7 +191,7 @@ TEST_F(SmppDialog, ReceiveMakesTransmitterThenReceiverBind) {
 TEST_F(SmppDialog, SenderPortBindsTheLocalPortAndPicksTheServerPort) {
   SmppPeerOptions o;
   o.port = 2776;
-  StartPeer(o);
+  ASSERT_NO_FATAL_FAILURE(StartPeer(o));
   // the dialog's own port has no server: the test must go to 2776
   std::string name = "SMPP - 127.0.0.1:2775";
   WriteSaved(name, "SenderPort=6000:2776\r\n");
@@ -204,7 +204,7 @@ TEST_F(SmppDialog, SenderPortBindsTheLocalPortAndPicksTheServerPort) {
 }
 
 TEST_F(SmppDialog, SecondConnectionToTheSameServerIsNumbered) {
-  StartPeer();
+  ASSERT_NO_FATAL_FAILURE(StartPeer());
   std::string name = Name(peer_->Port());
   WriteSaved(name);
   Open();
@@ -221,7 +221,7 @@ TEST_F(SmppDialog, SecondConnectionToTheSameServerIsNumbered) {
 }
 
 TEST_F(SmppDialog, ChangingThePortKeepsEveryOldKeyAfterApply) {
-  StartPeer();
+  ASSERT_NO_FATAL_FAILURE(StartPeer());
   const std::string old = "SMPP - 127.0.0.1:1";
   WriteIni("[PELDOR]\r\nModem1=" + old + "\r\n[" + old +
            "]\r\nUserName=tarvex\r\nPassword=secret\r\nSMPPVersion=v3.4\r\nKeepAlive=30\r\nUnknownKey=kept\r\n"
@@ -256,7 +256,7 @@ TEST_F(SmppDialog, BindKeysStandInSectionSmppOnlyDuringTheBind) {
   } cases[] = {{"", nullptr}, {"[SMPP]\r\nAddressRange=^old\r\nBindTON=5\r\n", "^old"}};
   for (const Case& c : cases) {
     peer_ = nullptr;
-    StartPeer();
+    ASSERT_NO_FATAL_FAILURE(StartPeer());
     std::string name = Name(peer_->Port());
     WriteSaved(name, "AddressRange=^49\r\nBindTON=1\r\nBindNPI=1\r\n", c.before);
     Open();
@@ -279,7 +279,7 @@ TEST_F(SmppDialog, BindKeysStandInSectionSmppOnlyDuringTheBind) {
 }
 
 TEST_F(SmppDialog, NoServerAsksToSaveAndNoKeepsTheDialog) {
-  StartPeer();
+  ASSERT_NO_FATAL_FAILURE(StartPeer());
   unsigned port = peer_->Port();
   peer_->Stop();
   WriteIni("[PELDOR]\r\n");
@@ -300,7 +300,7 @@ TEST_F(SmppDialog, NoServerAsksToSaveAndNoKeepsTheDialog) {
 TEST_F(SmppDialog, ActiveGatewayServiceAsksBeforeTesting) {
   SmppPeerOptions o;
   o.systemId = "changed";
-  StartPeer(o);
+  ASSERT_NO_FATAL_FAILURE(StartPeer(o));
   std::string name = Name(peer_->Port());
   WriteSaved(name);
   RunningGateway gateway;

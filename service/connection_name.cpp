@@ -1,4 +1,4 @@
-#include "smsc/connection_name.h"
+#include "service/connection_name.h"
 
 #include "base/text.h"
 
@@ -83,5 +83,19 @@ HostPort SplitHostPort(std::string_view name, std::string_view prefix) {
     hp.port = unsigned(v);
   }
   return hp;
+}
+
+std::string ListKey(unsigned number) { return "Modem" + std::to_string(number); }
+
+std::vector<std::string> LoadConnectionNames(const std::function<std::string(unsigned)>& read) {
+  std::vector<std::string> names;
+  for (unsigned j = 1;; ++j) {
+    std::string v = read(j);
+    if (!v.empty())
+      names.push_back(std::move(v));
+    else if (j > kListKeysAlwaysTried)
+      break;
+  }
+  return names;
 }
 }  // namespace tarvex::smsc

@@ -1,10 +1,9 @@
-#include "smsc/error_file.h"
+#include "service/error_file.h"
 
 #include <windows.h>
 
 #include "contracts/userstore.h"
-#include "smsc/connection_name.h"
-#include "smsc/status_text.h"
+#include "service/connection_name.h"
 #include "win/config.h"
 
 namespace tarvex::smsc {

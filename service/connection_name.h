@@ -1,10 +1,25 @@
 // Identity of an SMSC connection: its connection name, the PELDOR.INI
-// section that holds its settings, and the name of its error file.
+// section that holds its settings, the list keys of section PELDOR that name
+// the connections, and the name of its error file. The gateway service reads
+// the list and writes the error files; the SMSC page, the Status page and the
+// statistics all go by these rules, so they sit below the feature folders.
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvex::smsc {
+inline constexpr const char* kGlobalSection = "PELDOR";
+inline constexpr unsigned kListKeysAlwaysTried = 201;
+
+std::string ListKey(unsigned number);  // "Modem%u"
+
+// Reads the list: keys 1 to 201 are all tried, then on while each next key
+// has a value. `read` returns the value of Modem<number> (empty when absent).
+std::vector<std::string> LoadConnectionNames(const std::function<std::string(unsigned)>& read);
+
 enum class Kind { Modem, Smpp, Http, Ucp, Cimd, IpModem };
 
 inline constexpr std::string_view kSmppPrefix = "SMPP - ";
@@ -30,6 +45,12 @@ std::string ConnectionNameOfSection(std::string_view sectionName);
 // Error file written by the gateway: ":", "/" and "\" become "-", then ".ERR".
 std::string ErrorFileName(std::string_view connectionName);
 std::string MmscRouteErrorFileName(std::string_view routeName);
+// An error file is read up to this many bytes.
+inline constexpr size_t kErrorFileMax = 250;
+// The route-name lookup: the route name, or the connection name when empty.
+inline std::string RouteOrName(std::string_view routeName, std::string_view connectionName) {
+  return std::string(routeName.empty() ? connectionName : routeName);
+}
 
 // Host and port of a prefixed name ("SMPP - h:2775" -> "h", 2775); the port
 // is 0 when there is no colon or no number after it.
