@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "tests/support/smpp_peer.h"
+#include "tests/support/node_peer.h"
 
 namespace tarvex::test {
 unsigned FreeLoopbackPort() {

@@ -1,5 +1,5 @@
 // Starts the UCP/EMI test SMSC (tools/peers/ucp_server.js) from a Windows
-// test under Wine, like the SMPP peer (smpp_peer.h), and reads its log.
+// test under Wine, on node_peer.h, and reads its log.
 //
 // Usage:
 //   tarvex::test::UcpPeer peer({.user = "u", .password = "p"});
@@ -12,7 +12,7 @@
 #pragma once
 #include <string>
 
-#include "tests/support/smpp_peer.h"
+#include "tests/support/node_peer.h"
 
 namespace tarvex::test {
 struct UcpPeerOptions {
@@ -24,7 +24,7 @@ struct UcpPeerOptions {
   unsigned maxLifeSeconds = 300;
 };
 
-class UcpPeer : public ScriptPeer {
+class UcpPeer : public NodePeer {
  public:
   explicit UcpPeer(const UcpPeerOptions& options = {});
 };
