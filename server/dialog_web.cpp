@@ -294,7 +294,7 @@ bool Apply(HWND page) {
 
   SectionLines section;
   for (const auto& [key, value] : IniReadSection(ini, "IPRestrictions")) section.emplace_back(key, value);
-  IniPairs rewritten;
+  KeyValues rewritten;
   for (auto& line : RewriteRestrictions(section, ListLines(page, IDC_WEB_ALLOWED_LIST),
                                         ListLines(page, IDC_WEB_BLOCKED_LIST)))
     rewritten.emplace_back(std::move(line));

@@ -14,6 +14,7 @@
 #include "smsc/smpp_options.h"
 #include "smsc/smpp_test.h"
 #include "smsc/type_dialog.h"
+#include "smsc/type_dialog_proc.h"
 #include "smsc/type_dialogs.h"
 #include "win/config.h"
 #include "win/dialog_state.h"
@@ -29,16 +30,19 @@ constexpr CommonIds kIds = {IDC_SMPP_ROUTENAME, IDC_SMPP_HOST,       IDC_SMPP_PO
 constexpr size_t kBindValueMax = 49;
 
 struct SmppDialog {
+  static bool LibraryBound() { return Libs().smpp.Bound(); }
   explicit SmppDialog(std::string* buffer) : common(buffer, kSmppPrefix, kIds) {}
+  void Init(HWND dlg);
+  void OnOk(HWND dlg);
+  bool OnCommand(HWND dlg, WORD id, WORD code);
   TypeDialog common;
   std::string advanced;  // name + advanced pending items
 };
 
-void Init(HWND dlg, SmppDialog& d) {
-  d.common.Init(dlg);
-  d.advanced = AdvancedPendingFrom(d.common.openedName(), d.common.pending());
+void SmppDialog::Init(HWND dlg) {
+  advanced = AdvancedPendingFrom(common.openedName(), common.pending());
   ShowWindow(GetDlgItem(dlg, IDC_SMPP_SSL), App().sslAvailable ? SW_SHOW : SW_HIDE);
-  const InitialValues& v = d.common.values();
+  const InitialValues& v = common.values();
   bool v33 = EqualsNoCase(v.Get("SMPPVersion"), "v3.3");
   CheckRadioButton(dlg, IDC_SMPP_V33, IDC_SMPP_V34, v33 ? IDC_SMPP_V33 : IDC_SMPP_V34);
   if (App().sslAvailable) SetChecked(dlg, IDC_SMPP_SSL, IsYes(v.Get("UseSSL")));
@@ -53,7 +57,8 @@ void OnAdvanced(HWND dlg, SmppDialog& d) {
   if (r != 0 && r != -1 && !text.empty()) d.advanced = text;
 }
 
-void OnOk(HWND dlg, SmppDialog& d) {
+void SmppDialog::OnOk(HWND dlg) {
+  SmppDialog& d = *this;
   TypeDialog& c = d.common;
   if (!c.CheckName(dlg)) return;
   CommonFields f = c.ReadCommon(dlg);
@@ -64,11 +69,7 @@ void OnOk(HWND dlg, SmppDialog& d) {
 
   InitialValues adv(std::string(AdvancedItems(d.advanced)), ReadConnectionSection(c.openedName()));
   bool transceiver = IsYes(adv.Get("ReceiveSingleConnection"));
-  bool test = true;
-  if (!c.openedName().empty() && IsServiceActive())
-    test = AppMessageBox(dlg, "Gateway service is active.  Do you wish to test the SMSC connection?",
-                         MB_YESNO | MB_ICONQUESTION) == IDYES;
-  if (test) {
+  if (c.AskToTest(dlg)) {
     SmppTestSettings s;
     s.host = c.host();
     s.port = c.port();
@@ -116,46 +117,21 @@ void OnOk(HWND dlg, SmppDialog& d) {
   r.Append(AdvancedItems(d.advanced));
   c.Finish(dlg, r);
 }
+
+bool SmppDialog::OnCommand(HWND dlg, WORD id, WORD) {
+  switch (id) {
+    case IDC_SMPP_ADVANCED:
+      OnAdvanced(dlg, *this);
+      return true;
+    case IDC_SMPP_MMSSETTINGS:
+      // the MMS settings of a saved connection belong to the modem subsystem's dialog
+      return true;
+  }
+  return false;
+}
 }  // namespace
 
 INT_PTR CALLBACK SmppDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_INITDIALOG: {
-      if (!Libs().smpp.Bound()) {
-        EndDialog(dlg, -1);
-        return TRUE;
-      }
-      auto* d = AttachDialogState(dlg, std::make_unique<SmppDialog>(reinterpret_cast<std::string*>(lParam)));
-      Init(dlg, *d);
-      FocusControl(dlg, IDC_SMPP_ROUTENAME);
-      if (d->common.test()) OnOk(dlg, *d);
-      return FALSE;
-    }
-    case WM_NCDESTROY:
-      DropDialogState<SmppDialog>(dlg);
-      return FALSE;
-    case WM_COMMAND: {
-      SmppDialog* d = DialogState<SmppDialog>(dlg);
-      if (!d) return FALSE;
-      WORD id = LOWORD(wParam), code = HIWORD(wParam);
-      if (d->common.OnCommand(dlg, id, code)) return TRUE;
-      switch (id) {
-        case IDOK:
-          OnOk(dlg, *d);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dlg, 0);
-          return TRUE;
-        case IDC_SMPP_ADVANCED:
-          OnAdvanced(dlg, *d);
-          return TRUE;
-        case IDC_SMPP_MMSSETTINGS:
-          // Taken, so the dialog's default handling does nothing with it.
-          return TRUE;
-      }
-      return FALSE;
-    }
-  }
-  return FALSE;
+  return TypeDialogProc<SmppDialog>(dlg, msg, wParam, lParam);
 }
 }  // namespace tarvex::smsc

@@ -7,6 +7,7 @@
 #include "contracts/bindings.h"
 #include "contracts/userstore.h"
 #include "net/tcp_connect.h"
+#include "smsc/connection_test.h"
 #include "smsc/section_values.h"
 #include "win/config.h"
 #include "win/gui_operation.h"
@@ -17,12 +18,6 @@
 namespace tarvex::smsc {
 namespace {
 constexpr const char* kSmppSection = "SMPP";
-constexpr const char* kSave = "\r\n\r\nSave connection?";
-
-bool AskSave(HWND dlg, const std::string& text) {
-  return AppMessageBox(dlg, text + kSave, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) == IDYES;
-}
-
 // The bind parameters the library reads from section SMPP, present only
 // while one bind runs. A value that stood there before is put back.
 class TemporaryBindKeys {
@@ -69,14 +64,7 @@ struct Session {
 };
 
 SmppTestOutcome Fail(HWND dlg, SOCKET s, bool connected, const std::string& text, SmppTestOutcome back) {
-  bool save = AskSave(dlg, text);
-  if (s != INVALID_SOCKET) {
-    if (connected)
-      GracefulClose(s);
-    else
-      closesocket(s);
-  }
-  return save ? SmppTestOutcome::SaveAnyway : back;
+  return AskSaveAfterFailure(dlg, s, connected, text) ? SmppTestOutcome::SaveAnyway : back;
 }
 
 SmppTestOutcome RunSession(HWND dlg, const SmppTestSettings& set, const Session& session) {
@@ -91,11 +79,7 @@ SmppTestOutcome RunSession(HWND dlg, const SmppTestSettings& set, const Session&
   if (s == INVALID_SOCKET)
     return Fail(dlg, s, false, "Unable to connect.  General socket error", SmppTestOutcome::FocusHost);
   if (session.ports.local != 0) {
-    sockaddr_in local = {};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port = htons((u_short)session.ports.local);
-    if (bind(s, (sockaddr*)&local, sizeof local) != 0)
+    if (!BindLocalPort(s, session.ports.local))
       return Fail(dlg, s, false,
                   StrFormat("Unable to bind to local SMPP %s port %u", session.localPortText, session.ports.local),
                   SmppTestOutcome::FocusAdvanced);

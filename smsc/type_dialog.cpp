@@ -5,6 +5,7 @@
 #include "service/connection_name.h"
 #include "smsc/connection_list.h"
 #include "smsc/local_users.h"
+#include "service/service_control.h"
 #include "smsc/pending.h"
 #include "win/config.h"
 #include "win/ini.h"
@@ -109,6 +110,8 @@ void TypeDialog::UpdateReceiveControls(HWND dlg) const {
   EnableControl(dlg, ids_.localUserLabel, receive);
   EnableControl(dlg, ids_.mms, receive);
   EnableControl(dlg, ids_.mmsSettings, receive && IsChecked(dlg, ids_.mms));
+  if (ids_.receiveOnlyLabel) EnableControl(dlg, ids_.receiveOnlyLabel, receive);
+  if (ids_.receiveOnly) EnableControl(dlg, ids_.receiveOnly, receive);
 }
 
 void TypeDialog::AddRecipient(HWND dlg) {
@@ -139,7 +142,7 @@ void TypeDialog::RemoveRecipient(HWND dlg) {
 }
 
 bool TypeDialog::OnCommand(HWND dlg, WORD id, WORD code) {
-  if (id == ids_.receive || id == ids_.mms) {
+  if (id != 0 && (id == ids_.receive || id == ids_.mms)) {
     if (code == BN_CLICKED) UpdateReceiveControls(dlg);
     return true;
   }
@@ -177,9 +180,20 @@ bool TypeDialog::CheckName(HWND dlg) {
     case PortCheck::Ok:
       break;
   }
-  newName_ = UniqueConnectionName(prefix_, host_, port_, input_.name, ListedConnectionNames());
-  host_ = SplitHostPort(newName_, prefix_).host;
+  NameFrom(host_, port_);
   return true;
+}
+
+void TypeDialog::NameFrom(const std::string& host, unsigned port) {
+  port_ = port;
+  newName_ = UniqueConnectionName(prefix_, host, port, input_.name, ListedConnectionNames());
+  host_ = SplitHostPort(newName_, prefix_).host;
+}
+
+bool TypeDialog::AskToTest(HWND dlg) const {
+  if (input_.name.empty() || !IsServiceActive()) return true;
+  return AppMessageBox(dlg, "Gateway service is active.  Do you wish to test the SMSC connection?",
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 CommonFields TypeDialog::ReadCommon(HWND dlg) const {

@@ -17,6 +17,8 @@ struct CommonIds {
   int receive, localUserLabel, localUser, mms, mmsSettings;
   int sender, senderOverride;
   int routing, anyTraffic, recipient, routeRemove, routes, routeAdd;
+  // Controls enabled only while receiving beside the common ones (0: none).
+  int receiveOnlyLabel = 0, receiveOnly = 0;
 };
 
 // The SMSC page the dialogs read the connection list from (one page per process).
@@ -38,6 +40,13 @@ class TypeDialog {
   // Host, port and the unique connection name; shows the message and puts the
   // focus on the field when they are not valid.
   bool CheckName(HWND dlg);
+  // The unique connection name for a host and port the dialog found itself
+  // (the HTTP dialog takes them from its URL).
+  void NameFrom(const std::string& host, unsigned port);
+  // For a connection opened from the list while the gateway service runs:
+  // "Gateway service is active.  Do you wish to test the SMSC connection?";
+  // false when the user declines. The service is never stopped.
+  bool AskToTest(HWND dlg) const;
   CommonFields ReadCommon(HWND dlg) const;
 
   // The result builder against the section of the new name, started with it.
@@ -47,6 +56,7 @@ class TypeDialog {
   void Finish(HWND dlg, ResultBuilder& result);
 
   bool test() const { return input_.test; }
+  const CommonIds& ids() const { return ids_; }
   const std::string& openedName() const { return input_.name; }
   const std::string& pending() const { return input_.pending; }
   const InitialValues& values() const { return values_; }

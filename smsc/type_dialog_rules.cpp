@@ -16,9 +16,11 @@ DialogInput ParseDialogInput(std::string_view buffer, std::string_view prefix) {
   return in;
 }
 
-std::string InitialValues::Get(std::string_view key) const {
+std::string InitialValues::Get(std::string_view key) const { return Get(key, kValueMax); }
+
+std::string InitialValues::Get(std::string_view key, size_t max) const {
   if (auto v = FindPending(pending_, key)) return *v;
-  return Truncate(section_.Get(key), kValueMax);
+  return Truncate(section_.Get(key), max);
 }
 
 PortCheck CheckPort(std::string_view text, unsigned* port) {

@@ -32,6 +32,8 @@ class InitialValues {
  public:
   InitialValues(std::string pending, SectionValues section) : pending_(std::move(pending)), section_(std::move(section)) {}
   std::string Get(std::string_view key) const;
+  // The same with another limit for values from the section.
+  std::string Get(std::string_view key, size_t max) const;
   const std::string& pending() const { return pending_; }
 
  private:

@@ -29,6 +29,12 @@ INT_PTR OpenNewConnectionDialog(HWND page, NewConnection kind, std::string* buff
       return Open(page, "DIALOG_SMPP", SmppDialogProc, buffer);
     case NewConnection::Modem:
       return Open(page, "DIALOG_ADDMODEM", g_addModem, buffer);
+    case NewConnection::Http:
+      return Open(page, "DIALOG_HTTP", HttpDialogProc, buffer);
+    case NewConnection::Ucp:
+      return Open(page, "DIALOG_UCP", UcpDialogProc, buffer);
+    case NewConnection::Cimd:
+      return Open(page, "DIALOG_CIMD", CimdDialogProc, buffer);
     default:
       return 0;
   }
@@ -41,6 +47,12 @@ INT_PTR OpenConnectionDialog(HWND page, Kind kind, std::string* buffer) {
     case Kind::Modem:
     case Kind::IpModem:
       return Open(page, "DIALOG_ROUTING", g_routing, buffer);
+    case Kind::Http:
+      return Open(page, "DIALOG_HTTP", HttpDialogProc, buffer);
+    case Kind::Ucp:
+      return Open(page, "DIALOG_UCP", UcpDialogProc, buffer);
+    case Kind::Cimd:
+      return Open(page, "DIALOG_CIMD", CimdDialogProc, buffer);
     default:
       return 0;
   }

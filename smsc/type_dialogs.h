@@ -18,6 +18,12 @@ INT_PTR OpenNewConnectionDialog(HWND page, NewConnection kind, std::string* buff
 // Opens the dialog that edits a listed connection, by its name's prefix.
 INT_PTR OpenConnectionDialog(HWND page, Kind kind, std::string* buffer);
 
+INT_PTR CALLBACK SmppDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK SmppAdvancedDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK UcpDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK CimdDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK HttpDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // The modem test run from the page's Test button (given the page, the
 // connection name and the SIM PIN); true when the modem works. Set by the
 // modem subsystem; while unset, Test does nothing for modems.
