@@ -25,6 +25,12 @@ have_cmd npm || need+=(npm)
 have_cmd openssl || need+=(openssl)
 have_cmd python3 || need+=(python3)
 have_cmd socat || need+=(socat)
+# the installer and the operator's guide (make dist)
+have_cmd makensis || need+=(nsis)
+have_cmd pandoc || need+=(pandoc)
+have_cmd weasyprint || need+=(weasyprint)
+have_cmd pdftoppm || need+=(poppler-utils)
+have_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf || need+=(fonts-dejavu-core)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "deps: installing ${need[*]}"
