@@ -22,6 +22,7 @@ rm -rf "$c/Program Files/TarvexSMS" "$c/ProgramData/TarvexSMS" \
   "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarvex SMS-MMS Gateway Configuration.lnk"
 "$top/scripts/wine-run" reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TarvexSMS' /f \
   >/dev/null 2>&1 </dev/null || true
+"$top/scripts/wine-run" sc delete TarvexSMS >/dev/null 2>&1 </dev/null || true
 
 export TARVEX_INSTALLER="Z:${installer//\//\\}"
 cd "$(dirname "$test_exe")"

@@ -21,6 +21,7 @@
 #include "base/caption.h"
 #include "tests/support/program_run.h"
 #include "tests/support/real_program.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -149,8 +150,42 @@ class Installer : public ::testing::Test {
     return false;
   }
 
+  // A silent install, then a silent uninstall with these arguments, waited for.
+  void InstallAndUninstall(const std::string& uninstallArguments) {
+    ProgramRun install = RunProgram(installer_, "/S", {.timeoutMs = kStepMs});
+    ASSERT_TRUE(install.exited && install.exitCode == 0) << "the silent install failed";
+    ASSERT_TRUE(Exists(programDir_ + "TARVEXCFG.EXE"));
+    ProgramRun uninstall = RunProgram(programDir_ + "Uninstall.exe", uninstallArguments, {.timeoutMs = kStepMs});
+    ASSERT_TRUE(uninstall.exited);
+    ASSERT_TRUE(WaitForProgramFolderToGo());
+  }
+
   std::string installer_, programDir_, dataDir_, shortcut_;
 };
+
+constexpr const char* kGatewayService = "TarvexSMS";
+
+bool GatewayServiceRegistered() {
+  SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!scm) return false;
+  SC_HANDLE svc = OpenServiceA(scm, kGatewayService, SERVICE_QUERY_STATUS);
+  if (svc) CloseServiceHandle(svc);
+  CloseServiceHandle(scm);
+  return svc != nullptr;
+}
+
+// A stopped gateway service as the configuration program registers it.
+bool RegisterGatewayService(const std::string& exe) {
+  SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  if (!scm) return false;
+  std::string command = "\"" + exe + "\"";
+  SC_HANDLE svc = CreateServiceA(scm, kGatewayService, "Tarvex SMS/MMS Gateway", SERVICE_ALL_ACCESS,
+                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                 command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (svc) CloseServiceHandle(svc);
+  CloseServiceHandle(scm);
+  return svc != nullptr;
+}
 
 TEST_F(Installer, InstallsSilentlyRunsFromProgramFilesAndUninstallsKeepingTheData) {
   ASSERT_FALSE(installer_.empty()) << "TARVEX_INSTALLER is not set";
@@ -218,5 +253,26 @@ TEST_F(Installer, InstallsSilentlyRunsFromProgramFilesAndUninstallsKeepingTheDat
   EXPECT_FALSE(Exists(shortcut_));
   EXPECT_EQ(ReadAll(dataDir_ + "PELDOR.INI"), ini);
   EXPECT_EQ(ReadAll(dataDir_ + "LOGS\\gateway.log"), log);
+}
+// On a computer without a data directory the installer makes one with an
+// empty PELDOR.INI, so the program keeps its settings there and not in
+// Program Files. A registered gateway service survives a silent uninstall
+// unless the command line asks for its removal.
+TEST_F(Installer, CreatesTheDataDirectoryAndRemovesTheServiceOnlyWhenAsked) {
+  RemoveTree(dataDir_);
+  ASSERT_FALSE(Exists(dataDir_));
+  ASSERT_FALSE(Exists(programDir_)) << "the prefix should have no earlier installation";
+  ASSERT_FALSE(GatewayServiceRegistered()) << "the prefix should have no gateway service";
+  ASSERT_TRUE(RegisterGatewayService(programDir_ + "PELDORNT.EXE"));
+
+  ASSERT_NO_FATAL_FAILURE(InstallAndUninstall("/S"));
+  EXPECT_EQ(ReadAll(dataDir_ + "PELDOR.INI"), "") << "an empty PELDOR.INI in the new data directory";
+  EXPECT_TRUE(GatewayServiceRegistered()) << "a silent uninstall without the switch removed the service";
+
+  ASSERT_NO_FATAL_FAILURE(InstallAndUninstall("/S /REMOVESMSSERVICE"));
+  bool gone = false;
+  for (int i = 0; i < 40 && !(gone = !GatewayServiceRegistered()); ++i) Sleep(250);
+  EXPECT_TRUE(gone) << "/REMOVESMSSERVICE left the gateway service registered";
+  EXPECT_EQ(ReadAll(dataDir_ + "PELDOR.INI"), "");
 }
 }  // namespace
