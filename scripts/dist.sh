@@ -17,7 +17,18 @@ if [ ! -f "$build/screenshots/page-01.png" ]; then
   "$top/scripts/screenshots.sh" "$build"
 fi
 
+# up_to_date OUTPUT INPUT...: OUTPUT exists and no INPUT is newer
+up_to_date() {
+  local target=$1; shift
+  [ -f "$target" ] || return 1
+  [ -z "$(find "$@" -newer "$target" -print -quit 2>/dev/null)" ]
+}
+
 guide=$out/guide
+pdf_inputs=("$top/dist/guide" "$build/screenshots" "$0")
+if up_to_date "$out/tarvexsms.pdf" "${pdf_inputs[@]}"; then
+  echo "dist: $out/tarvexsms.pdf is up to date"
+else
 rm -rf "$guide"; mkdir -p "$guide/img"
 cp "$top"/dist/guide/guide.css "$guide/"
 for png in "$build"/screenshots/*.png; do
@@ -32,8 +43,14 @@ pandoc --from=markdown --to=html5 --standalone --toc --toc-depth=2 \
 weasyprint --base-url "$guide/" "$guide/tarvexsms.html" "$out/tarvexsms.pdf" 2>"$guide/weasyprint.log" || {
   cat "$guide/weasyprint.log" >&2; exit 1; }
 echo "dist: $out/tarvexsms.pdf ($(pdfinfo "$out/tarvexsms.pdf" | sed -nE 's/^Pages: +//p') pages)"
+fi
 
 setup=$out/TarvexSMS-Setup-$version.exe
+shipped=$(sed -nE 's/^File "(.*)"$/\1/p' "$build/win/dist/install_files.nsh")
+# shellcheck disable=SC2086
+if up_to_date "$setup" "$out/tarvexsms.pdf" "$top/dist/installer.nsi" "$build/win/dist" $shipped "$0"; then
+  echo "dist: $setup is up to date"; exit 0
+fi
 makensis -V2 -NOCD -DVERSION="$version" -DOUTFILE="$setup" -DGUIDE="$out/tarvexsms.pdf" \
   -DLISTS="$build/win/dist" -DICON="$top/resources/app.ico" "$top/dist/installer.nsi" >"$out/makensis.log" 2>&1 || {
   cat "$out/makensis.log" >&2; exit 1; }
