@@ -275,4 +275,29 @@ TEST_F(Installer, CreatesTheDataDirectoryAndRemovesTheServiceOnlyWhenAsked) {
   EXPECT_TRUE(gone) << "/REMOVESMSSERVICE left the gateway service registered";
   EXPECT_EQ(ReadAll(dataDir_ + "PELDOR.INI"), "");
 }
+// An older installation kept its data beside the program: installing over it
+// must not start a new, empty data directory that would take its place, and
+// removing the program leaves that data where it is.
+TEST_F(Installer, KeepsUsingDataBesideTheProgram) {
+  RemoveTree(dataDir_);
+  ASSERT_FALSE(Exists(programDir_)) << "the prefix should have no earlier installation";
+  CreateDirectoryA(programDir_.c_str(), nullptr);
+  const std::string ini = "[PELDOR]\r\nModem1=SMPP - smsc.example:2775\r\n";
+  WriteAll(programDir_ + "PELDOR.INI", ini);
+
+  ProgramRun install = RunProgram(installer_, "/S", {.timeoutMs = kStepMs});
+  ASSERT_TRUE(install.exited && install.exitCode == 0) << "the silent install failed";
+  EXPECT_FALSE(Exists(dataDir_)) << "a data directory would hide the settings beside the program";
+  EXPECT_EQ(ReadAll(programDir_ + "PELDOR.INI"), ini);
+
+  ProgramRun uninstall = RunProgram(programDir_ + "Uninstall.exe", "/S", {.timeoutMs = kStepMs});
+  ASSERT_TRUE(uninstall.exited);
+  // The folder stays, so the end of the uninstall is its last step: the entry goes.
+  bool done = false;
+  for (DWORD waited = 0; waited < kStepMs && !(done = !UninstallKeyExists()); waited += 250) Sleep(250);
+  ASSERT_TRUE(done) << "the uninstall did not remove its entry";
+  EXPECT_EQ(Listing(programDir_), std::set<std::string>{"PELDOR.INI"});
+  EXPECT_EQ(ReadAll(programDir_ + "PELDOR.INI"), ini);
+  RemoveTree(programDir_);
+}
 }  // namespace
