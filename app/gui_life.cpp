@@ -9,8 +9,12 @@
 #include "app/sheet.h"
 #include "app/virtual_store.h"
 #include "base/yesno.h"
+#include "modem/modem_dialogs.h"
+#include "monitor/dialog_alert.h"
+#include "monitor/dialog_event.h"
 #include "monitor/dialog_status.h"
 #include "monitor/message_viewers.h"
+#include "service/dialog_service.h"
 #include "service/service_control.h"
 #include "win/config.h"
 #include "win/delete_tree.h"
@@ -55,7 +59,9 @@ int RunGuiLife() {
   RemoveVirtualStore();
   ReadFlags();
   // Pages open the dialogs of other folders through what app/ hands them.
-  SetStatusPageDialogs({OpenOutboundQueueViewer, nullptr, nullptr, nullptr});
+  SetStatusPageDialogs({OpenOutboundQueueViewer, nullptr, OpenEventLogDialog, OpenAlertDialog});
+  SetServicePageDialogs({OpenEventLogDialog, OpenAlertDialog});
+  modem::ConnectToSmscPage();
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);
   StopRestartWatcher();

@@ -42,8 +42,8 @@ std::vector<uint32_t> Resolve(const std::string& name) {
   return out;
 }
 
-// 1 readable, 0 nothing within ms, -1 the wait failed. Polls so that the wait
-// is measured on the clock seam.
+}  // namespace
+
 int WaitReadable(SOCKET s, uint32_t ms) {
   Clock& clock = GetClock();
   const uint64_t start = clock.NowMs();
@@ -59,7 +59,6 @@ int WaitReadable(SOCKET s, uint32_t ms) {
     clock.SleepMs((uint32_t)std::min<uint64_t>(10, ms - waited));
   }
 }
-}  // namespace
 
 bool TcpConnectAddresses(SOCKET s, const std::vector<uint32_t>& addresses, unsigned port, uint64_t startIndex) {
   for (size_t i : AttemptOrder(addresses.size(), startIndex))

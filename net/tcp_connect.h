@@ -18,6 +18,10 @@ bool TcpConnect(SOCKET s, const char* host, unsigned port);
 // startIndex % count on, wrapping; true once one connected.
 bool TcpConnectAddresses(SOCKET s, const std::vector<uint32_t>& addresses, unsigned port, uint64_t startIndex);
 
+// 1 when the socket is readable, 0 when nothing arrived within ms, -1 when
+// the wait failed. Polls so that the wait is measured on the clock seam.
+int WaitReadable(SOCKET s, uint32_t ms);
+
 // Total time the graceful close keeps draining a peer that stays open.
 inline constexpr uint32_t kCloseDrainMs = 60000;
 // Shuts down the sending side of a connected socket, reads and discards what

@@ -19,7 +19,10 @@ allowed() {
     win) echo "base contracts win" ;;
     net) echo "base contracts win net" ;;
     service) echo "$lower service" ;;
-    smsc|modem|monitor|server|users|twoway|ssl|debuglog) echo "$lower service $1" ;;
+    # the modem dialogs are connection dialogs of the SMSC page (smsc/ opens
+    # them through hooks, never by include)
+    modem) echo "$lower service smsc modem" ;;
+    smsc|monitor|server|users|twoway|ssl|debuglog) echo "$lower service $1" ;;
     app) echo "$lower $features app" ;;
     dlls/*) echo "$lower $1" ;;
     tools) echo "$lower" ;;

@@ -39,9 +39,13 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null
 fi
 
-# Node test peers (SMPP server) live in tools/peers with a lock file.
+# Node test peers (SMPP and SMTP servers) live in tools/peers with a lock
+# file; installed again when the lock file is newer than what npm last
+# installed (a peer added on another branch).
 top=$(cd "$(dirname "$0")/.." && pwd)
-if [ -f "$top/tools/peers/package.json" ] && [ ! -d "$top/tools/peers/node_modules" ]; then
+peers="$top/tools/peers"
+if [ -f "$peers/package.json" ] && { [ ! -f "$peers/node_modules/.package-lock.json" ] ||
+     [ "$peers/package-lock.json" -nt "$peers/node_modules/.package-lock.json" ]; }; then
   echo "deps: installing node test peers"
   (cd "$top/tools/peers" && npm ci --no-audit --no-fund --loglevel=error >/dev/null 2>&1 || npm install --no-audit --no-fund --loglevel=error >/dev/null)
 fi

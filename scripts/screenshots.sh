@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the property sheet under Wine + Xvfb on a scratch data directory and
 # saves one PNG per page to BUILD/screenshots/ (page-NN.png), walking the
-# pages with Ctrl+Tab the way a user would.
+# pages with Ctrl+Tab the way a user would; then the modem dialogs
+# (dialog-routing.png, dialog-addmodem.png) from their UI test.
 #   screenshots.sh BUILD
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
@@ -9,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 export TARVEX_BUILD=$build TARVEX_WINENV=winenv-shots
 out=$build/screenshots
 mkdir -p "$out"
-rm -f "$out"/page-*.png
+rm -f "$out"/page-*.png "$out"/dialog-*.png
 
 cleanup() {
   [ -n "${prog:-}" ] && kill "$prog" 2>/dev/null || true
@@ -65,7 +66,7 @@ for i in $(seq 1 20); do
   prev=$shot
   xdotool key Right
 done
-echo "screenshots: $(ls "$out" | wc -l) pages in $out"
+echo "screenshots: $(ls "$out"/page-*.png | wc -l) pages in $out"
 
 # The message viewers and the MMS details dialog, each opened by the demo
 # program on a few messages of its own scratch data directory.
@@ -95,3 +96,12 @@ for v in queue:"Outbound SMS Queue" sms:"Received SMS Messages" mms:"Received MM
 done
 rm -rf "$demo"
 echo "screenshots: $(ls "$out"/viewer-*.png 2>/dev/null | wc -l) viewers in $out"
+
+kill "$prog" 2>/dev/null || true
+prog=""
+# The modem dialogs, drawn by their UI test against the modem simulator.
+for t in Routing AddModem; do
+  (cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" ui_modem_dialogs_test.exe \
+     --gtest_filter="ModemShots.$t" >/dev/null 2>&1) || echo "screenshots: ModemShots.$t failed" >&2
+done
+echo "screenshots: $(ls "$out"/dialog-*.png 2>/dev/null | wc -l) modem dialogs in $out"

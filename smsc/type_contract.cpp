@@ -56,8 +56,8 @@ std::string UniqueConnectionName(std::string_view prefix, std::string_view host,
   return name;
 }
 
-RouteAdd AddRoute(std::vector<std::string>& routes, std::string_view text, size_t* index) {
-  if (routes.size() >= kRouteAddLimit) return RouteAdd::Full;
+RouteAdd AddRoute(std::vector<std::string>& routes, std::string_view text, size_t* index, size_t limit) {
+  if (routes.size() >= limit) return RouteAdd::Full;
   // An empty entry would end the list when it is next loaded.
   if (text.empty()) return RouteAdd::Empty;
   for (size_t i = 0; i < routes.size(); ++i) {

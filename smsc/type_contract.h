@@ -53,9 +53,10 @@ std::string UniqueConnectionName(std::string_view prefix, std::string_view host,
 
 // Routing list ("Preferred SMSC Connection for:").
 enum class RouteAdd { Added, AlreadyListed, Full, Empty };
-// Adds text unless the list is full (5000) or holds it already (without case).
-// *index is the entry to select afterwards.
-RouteAdd AddRoute(std::vector<std::string>& routes, std::string_view text, size_t* index);
+// Adds text unless the list is full (5000 unless told) or holds it already
+// (without case). *index is the entry to select afterwards.
+RouteAdd AddRoute(std::vector<std::string>& routes, std::string_view text, size_t* index,
+                  size_t limit = kRouteAddLimit);
 // Route1, Route2 ... until the first empty value, at most 10 000.
 std::vector<std::string> LoadRoutes(const InitialValues& values);
 

@@ -30,4 +30,8 @@ INT_PTR CALLBACK SmppAdvancedDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
 using ModemTestFn = bool (*)(HWND page, const std::string& name, const std::string& pin);
 void SetModemTest(ModemTestFn fn);
 ModemTestFn GetModemTest();
+
+// DIALOG_ADDMODEM (a new modem) and DIALOG_ROUTING (a listed modem or IP
+// modem), set by the modem subsystem; while unset they open nothing.
+void SetModemDialogs(DLGPROC addModem, DLGPROC routing);
 }  // namespace tarvex::smsc

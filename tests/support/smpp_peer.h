@@ -1,18 +1,8 @@
 // Starts the SMPP test server (tools/peers/smpp_server.js, npm `smpp`) from a
-// Windows test running under Wine, and reads its event log.
-//
-// Under Wine a Windows program can start a Linux program with
-// `start.exe /unix /bin/sh script`: the helper writes the server's options to
-// a JSON file and a one-line shell script into a fresh directory under /tmp
-// (reached from Windows as Z:\tmp\...), starts the script that way and waits
-// (at most 15 s) until the server writes its ready file with the port it
-// listens on. The server's output goes to server.out in that directory.
-//
-// Always stopped: Stop() (also run by the destructor) creates the stop file,
-// waits at most 5 s for the server's "exit" event and otherwise kills it by
-// pid (`start.exe /unix /bin/kill -9`); then the directory is removed. A
-// server whose test died exits by itself after `idleSeconds` without traffic
-// (default 60) and after `maxLifeSeconds` (default 300) in any case.
+// Windows test running under Wine, and reads its event log. How it is
+// started and always stopped: node_peer.h. A server whose test died exits by
+// itself after `idleSeconds` without traffic (default 60) and after
+// `maxLifeSeconds` (default 300) in any case.
 //
 // Usage:
 //   tarvex::test::SmppPeer peer({.systemId = "u", .password = "p"});
@@ -24,7 +14,8 @@
 // Event kinds and fields: see the header comment of smpp_server.js.
 #pragma once
 #include <string>
-#include <vector>
+
+#include "tests/support/node_peer.h"
 
 namespace tarvex::test {
 struct SmppPeerOptions {
@@ -42,50 +33,8 @@ struct SmppPeerOptions {
   unsigned maxLifeSeconds = 300;
 };
 
-// One line of the server's log: a flat JSON object.
-struct PeerEvent {
-  std::string json;
-  // The value of a field: strings unquoted and unescaped, numbers and
-  // booleans as written; "" when absent.
-  std::string Get(const std::string& key) const;
-  // A numeric field, or -1 when absent or not a number.
-  long long Int(const std::string& key) const;
-  bool Has(const std::string& key) const;
-};
-
-class SmppPeer {
+class SmppPeer : public NodePeer {
  public:
   explicit SmppPeer(const SmppPeerOptions& options = {});
-  ~SmppPeer();
-  SmppPeer(const SmppPeer&) = delete;
-  SmppPeer& operator=(const SmppPeer&) = delete;
-
-  bool Started() const { return port_ != 0; }
-  const std::string& Error() const { return error_; }
-  unsigned Port() const { return port_; }
-  // Every logged event, or those of one kind ("bind", "unbind", "submit_sm",
-  // "connect", "close", "enquire_link", ...), in order.
-  std::vector<PeerEvent> Events(const std::string& kind = "") const;
-  // Waits (at most ms) until at least `count` events of the kind are logged.
-  bool WaitForEvents(const std::string& kind, size_t count, unsigned ms = 5000) const;
-  // Stops the server (idempotent).
-  void Stop();
-  // The Windows path of the directory holding config, log and output.
-  const std::string& Dir() const { return winDir_; }
-
- private:
-  bool Launch(const std::string& scriptUnixPath);
-  std::string unixDir_;
-  std::string winDir_;
-  unsigned port_ = 0;
-  long long pid_ = 0;
-  bool stopped_ = false;
-  std::string error_;
 };
-
-// The Unix path of a Windows path under Wine ("" when not under Wine).
-std::string UnixPathOf(const std::string& windowsPath);
-// Runs a Linux program under Wine (start.exe /unix program args...), waiting
-// at most ms for start.exe to hand it over; false when that failed.
-bool StartUnixProgram(const std::string& commandLine, unsigned ms = 60000);
 }  // namespace tarvex::test

@@ -39,10 +39,15 @@ std::vector<std::string> ListItems(HWND dlg, int id) {
   HWND list = GetDlgItem(dlg, id);
   LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i) {
-    LRESULT len = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0);
-    std::string s((size_t)len + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)s.data());
-    s.resize((size_t)len);
+    // Wide, then converted: Wine 8's ANSI LB_GETTEXT never returns for
+    // items of some hundred characters (seen with 928).
+    LRESULT len = SendMessageW(list, LB_GETTEXTLEN, (WPARAM)i, 0);
+    std::wstring w((size_t)len + 1, L'\0');
+    len = SendMessageW(list, LB_GETTEXT, (WPARAM)i, (LPARAM)w.data());
+    w.resize(len > 0 ? (size_t)len : 0);
+    int bytes = WideCharToMultiByte(CP_ACP, 0, w.data(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+    std::string s((size_t)bytes, '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.data(), (int)w.size(), s.data(), bytes, nullptr, nullptr);
     out.push_back(s);
   }
   return out;

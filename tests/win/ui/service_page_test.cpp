@@ -13,8 +13,11 @@
 #include "contracts/bindings.h"
 #include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_SERVICE.h"
+#include "monitor/dialog_alert.h"
+#include "monitor/dialog_event.h"
 #include "service/dialog_service.h"
 #include "service/service_control.h"
+#include "tests/support/modal_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"
 #include "tests/support/sheet_driver.h"
@@ -226,5 +229,29 @@ TEST_F(ServicePage, MmscRowFollowsTheMmscService) {
   EXPECT_TRUE(absent);
   EXPECT_TRUE(running);
   EXPECT_TRUE(stopped);
+}
+// "Event Log" and "Manage Alerts" open the dialogs the program hands over,
+// and stay disabled without them.
+TEST_F(ServicePage, EventLogAndManageAlertsOpenTheDialogsTheProgramGives) {
+  bool offWithout = false, onWith = false, viewer = false, alerts = false;
+  SetServicePageDialogs({});
+  DriveSheet(ProgramPages(), [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    offWithout = !Enabled(page, IDC_SERVICE_EVENTLOG) && !Enabled(page, IDC_SERVICE_ALERTS);
+    PressSheetButton(sheet, PSBTN_CANCEL);
+  });
+  SetServicePageDialogs({OpenEventLogDialog, OpenAlertDialog});
+  DriveSheet(ProgramPages(), [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    onWith = Enabled(page, IDC_SERVICE_EVENTLOG) && Enabled(page, IDC_SERVICE_ALERTS);
+    viewer = ClickAndDrive(page, IDC_SERVICE_EVENTLOG, "Event Log", [](HWND) {});
+    alerts = ClickAndDrive(page, IDC_SERVICE_ALERTS, "E-Mail System Alerts", [](HWND) {});
+    PressSheetButton(sheet, PSBTN_CANCEL);
+  });
+  SetServicePageDialogs({});
+  EXPECT_TRUE(offWithout);
+  EXPECT_TRUE(onWith);
+  EXPECT_TRUE(viewer);
+  EXPECT_TRUE(alerts);
 }
 }  // namespace

@@ -1,0 +1,30 @@
+// A clock for tests that wait on real I/O: real elapsed time runs `factor`
+// times faster, and sleeps return at once (only advancing the time). A
+// silent modem's 30 s read then ends after 1.5 s of real time, and a 15 s
+// pause costs nothing but is recorded.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/clock.h"
+
+namespace tarvex::test {
+class FastClock : public Clock {
+ public:
+  explicit FastClock(uint64_t factor = 20) : factor_(factor), start_(GetTickCount64()) { SetClock(this); }
+  ~FastClock() override { SetClock(nullptr); }
+  uint64_t NowMs() override { return 1000000 + (GetTickCount64() - start_) * factor_ + slept_; }
+  void SleepMs(uint32_t ms) override {
+    slept_ += ms;
+    sleeps.push_back(ms);
+  }
+  std::vector<uint32_t> sleeps;
+
+ private:
+  uint64_t factor_;
+  uint64_t start_;
+  uint64_t slept_ = 0;
+};
+}  // namespace tarvex::test
