@@ -8,7 +8,7 @@ JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CTEST_ARGS ?=
 
-.PHONY: all deps build build-win build-native build-fuzz run test test-native test-win test-fuzz check-layers bench screenshots clean
+.PHONY: all deps build build-win build-native build-fuzz run test test-native test-win test-fuzz check-layers bench screenshots dist clean
 
 all: build
 
@@ -40,7 +40,7 @@ build: build-win build-native
 run: build-win
 	@scripts/run.sh $(BUILD)
 
-test: build build-fuzz
+test: build build-fuzz dist
 	@scripts/test.sh $(BUILD) $(FUZZ_SECONDS) $(CTEST_ARGS)
 
 # Every #include goes downward between the layers (HACKING.md).
@@ -51,7 +51,7 @@ test-native: build-native
 	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # Windows tests only; the Wine environment is started and stopped around them.
-test-win: build-win
+test-win: build-win dist
 	@scripts/test.sh $(BUILD) 0 --win-only $(CTEST_ARGS)
 
 bench: build
@@ -59,6 +59,10 @@ bench: build
 
 screenshots: build-win
 	@scripts/screenshots.sh $(BUILD)
+
+# The installer and the operator's guide, in $(BUILD)/dist/.
+dist: build-win
+	@scripts/dist.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -27,6 +27,8 @@ function(tarvex_dll target filename)
     IMPORT_PREFIX "lib" IMPORT_SUFFIX ".dll.a")
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+  # every in-house DLL goes into the installer (dist/)
+  set_property(GLOBAL APPEND PROPERTY TARVEX_SHIPPED_DLLS ${target})
 endfunction()
 
 # tarvex_win_exe(<target> <FILE NAME> sources...): a console helper program

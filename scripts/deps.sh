@@ -31,6 +31,12 @@ have_cmd ser2net || have_file /usr/sbin/ser2net || need+=(ser2net)
 have_file /usr/lib/kannel/test/test_cimd2 || need+=(kannel-extras)
 dpkg -s libmariadb3 >/dev/null 2>&1 || need+=(libmariadb3)
 have_cmd tinyproxy || have_file /usr/bin/tinyproxy || need+=(tinyproxy)
+# the installer and the operator's guide (make dist)
+have_cmd makensis || need+=(nsis)
+have_cmd pandoc || need+=(pandoc)
+have_cmd weasyprint || need+=(weasyprint)
+have_cmd pdftoppm || need+=(poppler-utils)
+have_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf || need+=(fonts-dejavu-core)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "deps: installing ${need[*]}"
