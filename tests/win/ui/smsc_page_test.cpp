@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/shared_dialog_table.h"
 #include "base/clock.h"
 #include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_MODEMS.h"
@@ -23,6 +24,7 @@
 #include "tests/support/unwritable_file.h"
 #include "win/config.h"
 #include "win/page.h"
+#include "win/shared_dialogs.h"
 
 namespace {
 using namespace tarvex::test;
@@ -232,6 +234,7 @@ TEST_F(SmscPage, StatsShowsTheConnectionsDailyCounts) {
   std::string y = std::to_string(now.wYear);
   std::string file = tarvex::PrivateDataDir() + "SMPP - host-2775-" + y + ".CTR";
   WriteFileText(file, std::string(4, '\0') + "\x09");  // 2 January
+  tarvex::InstallSharedDialogs();  // the statistics dialog, as the program hands it to the page
   Open();
   Select(0);
   std::vector<std::string> lines;
@@ -241,6 +244,7 @@ TEST_F(SmscPage, StatsShowsTheConnectionsDailyCounts) {
   });
   EXPECT_TRUE(opened);
   EXPECT_EQ(lines, (std::vector<std::string>{"January 2, " + y + "\t9 messages", "   TOTAL - January " + y + "\t9 messages"}));
+  tarvex::SetSharedDialogs({});
   DeleteFileA(file.c_str());
 }
 }  // namespace
