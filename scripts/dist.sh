@@ -13,7 +13,7 @@ version=$(sed -nE 's/.*kAppCaption = "Tarvex SMS\/MMS Gateway v([0-9.]+)".*/\1/p
 mkdir -p "$out"
 
 # The screenshots the guide shows, taken once per build tree.
-if [ ! -f "$build/screenshots/page-01.png" ]; then
+if [ ! -f "$build/screenshots/page-service.png" ]; then
   # a picture that could not be taken leaves a gap in the guide, not a failed build
   "$top/scripts/screenshots.sh" "$build" || echo "dist: some screenshots were not taken" >&2
 fi

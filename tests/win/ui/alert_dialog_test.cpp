@@ -30,6 +30,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
 #include "tests/support/unix_process.h"
+#include "tests/support/window_shot.h"
 
 namespace {
 using namespace tarvex;
@@ -224,6 +225,8 @@ TEST_F(AlertDialog, OpensWithTheStoredSettings) {
     EXPECT_TRUE(Checked(d, IDC_ALERT_QUEUE));
     EXPECT_EQ(GetText(d, IDC_ALERT_THRESHOLD), "250");
     EXPECT_TRUE(Enabled(d, IDC_ALERT_THRESHOLD));
+    // the operator's guide shows the dialog so (`make screenshots`)
+    SaveWindowShot(d, "dialog-alert");
   });
 }
 
