@@ -133,59 +133,13 @@ done
 rm -rf "$demo"
 echo "screenshots: $(ls "$out"/viewer-*.png 2>/dev/null | wc -l) viewers in $out"
 
-# The connection dialogs: for each TCP/IP kind a run with that one
-# connection; on the SMSC tab the entry is opened with Properties (Alt+P)
-# and shot as dialog-<kind>.png.
 kill "$prog" 2>/dev/null || true
 wait "$prog" 2>/dev/null || true
-"$top/scripts/winenv.sh" stop "$build" winenv-shots >/dev/null 2>&1 || true
-"$top/scripts/winenv.sh" start "$build" winenv-shots >/dev/null
+# The connection dialogs, each opened on a stored connection by its UI test:
+# the X screen does not show them reliably, their own drawing does.
 rm -f "$out"/dialog-smpp.png "$out"/dialog-ucp.png "$out"/dialog-cimd.png "$out"/dialog-http.png
-declare -A sections=(
-  [smpp]='SMPP - smsc.example.net:2775]\r\nRouteName=Main SMSC\r\nUserName=tarvex\r\nReceive=Yes\r\nSenderAddress=TARVEX\r\nRoute1=+4477\r\n'
-  [ucp]='UCP - smsc.example.net:5000]\r\nUserName=4412345\r\nLocalPort=6000\r\nKeepAlive=30\r\n'
-  [cimd]='CIMD - cimd.example.net:9971]\r\nUserName=tarvex\r\nSenderPrefix=44\r\nKeepAlive=60\r\n'
-  [http]='HTTP - sms.example.net:443]\r\nUseSSL=Yes\r\nRootURL=api/send\r\nServerType=Tarvex SMS\r\nTemplateText=/?PhoneNumber=@@PhoneNumber@@&Text=@@Text@@\r\nTemplateBinary=/?PhoneNumber=@@PhoneNumber@@&Binary=1&Data=@@Data@@&UDH=@@UDH@@&pid=@@pid@@&dcs=@@dcs@@\r\nHTTPUseAuth=Yes\r\n'
-)
-for kind in smpp ucp cimd http; do
-  section=${sections[$kind]}
-  printf "[PELDOR]\r\nModem1=${section%%]*}\r\n[${section}" >"$scratch/PELDOR.INI"
-  (cd "$scratch" && exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
-  prog=$!
-  win=""
-  for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -1 || true)
-    [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || { echo "screenshots: the sheet did not open for $kind" >&2; exit 1; }
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove $((X + 25)) $((Y + 15)) click 1
-  sleep 0.5
-  # the SMSC tab follows the first one; Tab reaches its list
-  xdotool key Right
-  sleep 0.7
-  xdotool key Tab Home alt+p
-  dlg=""
-  for _ in $(seq 50); do
-    dlg=$(xdotool search --onlyvisible --name "Connection\$" 2>/dev/null | grep -v "^${win}\$" | head -1 || true)
-    [ -n "$dlg" ] && break
-    sleep 0.2
-  done
-  if [ -n "$dlg" ]; then
-    sleep 0.7
-    eval "$(xdotool getwindowgeometry --shell "$dlg")"
-    xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/dialog-$kind.png"
-  else
-    echo "screenshots: no dialog for $kind" >&2
-  fi
-  kill "$prog" 2>/dev/null || true
-  wait "$prog" 2>/dev/null || true
-  # the program and its dialog end with the Wine environment
-  "$top/scripts/winenv.sh" stop "$build" winenv-shots >/dev/null 2>&1 || true
-  "$top/scripts/winenv.sh" start "$build" winenv-shots >/dev/null
-done
+(cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" ui_connection_shots_test.exe \
+   >/dev/null 2>&1) || echo "screenshots: ui_connection_shots_test failed" >&2
 echo "screenshots: $(ls "$out"/dialog-*.png 2>/dev/null | wc -l) connection dialogs in $out"
 
 prog=""
@@ -198,8 +152,8 @@ echo "screenshots: $(ls "$out"/dialog-*.png 2>/dev/null | wc -l) modem dialogs i
 
 # Dialogs of the user accounts, the event log and the alerts, drawn by the UI
 # tests that drive them.
-for t in "ui_user_editor_test:*EveryField*" "ui_users_page_test:*TypeAhead*" "ui_smpp_clients_test:*LiveSessions*:*ConnectionLines*" \
-         "ui_event_log_dialog_test:*ADayOfTheGateway*" "ui_alert_dialog_test:*OpensWithTheStoredSettings*"; do
+for t in "ui_user_editor_test:*AnAccountWithLimits*" "ui_users_page_test:*TypeAhead*" "ui_smpp_clients_test:*LiveSessions*:*ConnectionLines*" \
+         "ui_event_log_dialog_test:*ADayOfTheGateway*" "ui_alert_dialog_test:*AUsualSetUp*"; do
   (cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" "${t%%:*}.exe" \
      --gtest_filter="${t#*:}" >/dev/null 2>&1) || echo "screenshots: ${t%%:*} failed" >&2
 done
