@@ -25,7 +25,7 @@ export DISPLAY=$(cat "$build/winenv-shots/display")
 # The program keeps its data beside itself: run a copy in a scratch directory.
 scratch=$(mktemp -d)
 cp "$build"/win/bin/TARVEXCFG.EXE "$build"/win/bin/*.DLL "$scratch"/
-printf '[PELDOR]\r\nModem1=Demo\r\nSMPPPort=2775\r\nPHPEnable=Yes\r\n%s\r\n%s\r\n[IPRestrictions]\r\nAllowed1=192.168.1.*\r\nAllowed2=10.0.0.0\r\nBlocked1=192.168.1.13\r\n' \
+printf '[PELDOR]\r\nModem1=Demo\r\nSMPPPort=2775\r\nPHPEnable=Yes\r\nPHPDir=C:\\ProgramData\\TarvexSMS\\PHP\r\n%s\r\n%s\r\n[IPRestrictions]\r\nAllowed1=192.168.1.*\r\nAllowed2=10.0.0.0\r\nBlocked1=192.168.1.13\r\n' \
   $'ReceiveSMSCommand1=WEATHER\thttp://weather.example/?from=@@SENDER@@&q=@@SMS@@\tYes' \
   $'ReceiveSMSCommand2=*\tmailto:sms@example.net\tNo\t+15557654321' >"$scratch/PELDOR.INI"
 printf '[MMSC]\r\nRelayHost=smtp.example.net\r\n' >"$scratch/MMSC.INI"
