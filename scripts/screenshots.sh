@@ -73,6 +73,8 @@ for i in $(seq 0 19); do
   [ -n "$name" ] || { echo "screenshots: page $i has no title" >&2; continue; }
   [ "$name" = web ] && web_index=$i
   sleep 0.7
+  # the SMSC page fills its queue and status lines on its 3-second tick
+  [ "$name" = smsc ] && sleep 3
   xwd -root -silent | convert xwd:- -crop "$crop" +repage "$out/page-$name.png"
 done
 echo "screenshots: $(ls "$out"/page-*.png | wc -l) pages in $out"
