@@ -139,7 +139,7 @@ kill "$prog" 2>/dev/null || true
 wait "$prog" 2>/dev/null || true
 # The connection dialogs, each opened on a stored connection by its UI test:
 # the X screen does not show them reliably, their own drawing does.
-rm -f "$out"/dialog-smpp.png "$out"/dialog-ucp.png "$out"/dialog-cimd.png "$out"/dialog-http.png
+rm -f "$out"/dialog-smsctype.png "$out"/dialog-smpp.png "$out"/dialog-ucp.png "$out"/dialog-cimd.png "$out"/dialog-http.png
 (cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" ui_connection_shots_test.exe \
    >/dev/null 2>&1) || echo "screenshots: ui_connection_shots_test failed" >&2
 echo "screenshots: $(ls "$out"/dialog-*.png 2>/dev/null | wc -l) connection dialogs in $out"

@@ -14,6 +14,7 @@
 #include "dialogs/DIALOG_HTTP.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "dialogs/DIALOG_SMPP.h"
+#include "dialogs/DIALOG_SMSCTYPE.h"
 #include "dialogs/DIALOG_UCP.h"
 #include "tests/support/smsc_dialog_fixture.h"
 #include "tests/support/smsc_fixture.h"
@@ -44,6 +45,26 @@ class ConnectionShots : public SmscDialogTest {
     EXPECT_EQ(Entries(), before);
   }
 };
+
+// The chooser that Add opens, with every kind offered (all three protocol
+// libraries are there) and the modem preselected; Cancel adds nothing.
+TEST_F(ConnectionShots, TypeChooser) {
+  ASSERT_TRUE(tarvex::Libs().ucp.Bound() && tarvex::Libs().cimd.Bound());
+  WriteIni("[PELDOR]\r\n");
+  Open();
+  bool opened = false;
+  driver_.When("SMSC Connection Type", [&](HWND d) {
+    opened = true;
+    EXPECT_TRUE(Checked(d, IDC_SMSCTYPE_MODEM));
+    for (int kind : {IDC_SMSCTYPE_SMPP, IDC_SMSCTYPE_HTTP, IDC_SMSCTYPE_UCP, IDC_SMSCTYPE_CIMD})
+      EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, kind))) << kind;
+    SaveWindowShot(d, "dialog-smsctype");
+    PostClick(d, IDCANCEL);
+  });
+  Click(page_, IDC_MODEMS_ADD);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(Entries().empty());
+}
 
 TEST_F(ConnectionShots, Smpp) {
   ASSERT_TRUE(tarvex::Libs().smpp.Bound());
