@@ -16,8 +16,10 @@
 #include "dialogs/DIALOG_SMPP.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "dialogs/DIALOG_UCP.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/smsc_dialog_fixture.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/window_driver.h"
 #include "tests/support/window_shot.h"
 
 namespace {
