@@ -13,7 +13,7 @@ version=$(sed -nE 's/.*kAppCaption = "Tarvex SMS\/MMS Gateway v([0-9.]+)".*/\1/p
 mkdir -p "$out"
 
 # The screenshots the guide shows, taken once per build tree.
-if [ ! -f "$build/screenshots/page-01.png" ]; then
+if [ ! -f "$build/screenshots/page-service.png" ]; then
   # a picture that could not be taken leaves a gap in the guide, not a failed build
   "$top/scripts/screenshots.sh" "$build" || echo "dist: some screenshots were not taken" >&2
 fi
@@ -35,11 +35,18 @@ cp "$top"/dist/guide/guide.css "$guide/"
 for png in "$build"/screenshots/*.png; do
   [ -f "$png" ] && cp "$png" "$guide/img/"
 done
+# The program's texts are quoted as it shows them: no typographic dashes,
+# quotes or ellipses (-smart), and a double blank between words stays two
+# blanks wide (the second one no-break, which HTML does not fold away).
+mkdir -p "$guide/src"
+for md in "$top"/dist/guide/[0-9][0-9]-*.md; do
+  sed -E 's/([^ ])  ([^ ])/\1 \xC2\xA0\2/g' "$md" >"$guide/src/$(basename "$md")"
+done
 # Chapters in the order of their file names.
-pandoc --from=markdown --to=html5 --standalone --toc --toc-depth=2 \
+pandoc --from=markdown-smart --to=html5 --standalone --toc --toc-depth=2 \
   --metadata title="Tarvex SMS/MMS Gateway" \
   --metadata subtitle="Operator's guide, version $version" \
-  --css=guide.css -o "$guide/tarvexsms.html" "$top"/dist/guide/[0-9][0-9]-*.md
+  --css=guide.css -o "$guide/tarvexsms.html" "$guide"/src/[0-9][0-9]-*.md
 # weasyprint warns about CSS it ignores; the PDF is what counts
 weasyprint --base-url "$guide/" "$guide/tarvexsms.html" "$out/tarvexsms.pdf" 2>"$guide/weasyprint.log" || {
   cat "$guide/weasyprint.log" >&2; exit 1; }

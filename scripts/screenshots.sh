@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Opens the property sheet under Wine + Xvfb on a scratch data directory and
-# saves one PNG per page to BUILD/screenshots/ (page-NN.png), walking the
-# pages with Ctrl+Tab the way a user would; then the modem dialogs
-# (dialog-routing.png, dialog-addmodem.png) from their UI test.
+# saves one PNG per page to BUILD/screenshots/, named after the page's title
+# (page-service.png, page-smsusers.png, page-2way.png ...); then the dialogs
+# and viewers, some from the UI tests that drive them (dialog-*.png,
+# viewer-*.png, options-*.png).
 #   screenshots.sh BUILD
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
@@ -24,7 +25,7 @@ export DISPLAY=$(cat "$build/winenv-shots/display")
 # The program keeps its data beside itself: run a copy in a scratch directory.
 scratch=$(mktemp -d)
 cp "$build"/win/bin/TARVEXCFG.EXE "$build"/win/bin/*.DLL "$scratch"/
-printf '[PELDOR]\r\nModem1=Demo\r\nSMPPPort=2775\r\nPHPEnable=Yes\r\n%s\r\n%s\r\n[IPRestrictions]\r\nAllowed1=192.168.1.*\r\nAllowed2=10.0.0.0\r\nBlocked1=192.168.1.13\r\n' \
+printf '[PELDOR]\r\nModem1=Demo\r\nSMPPPort=2775\r\nPHPEnable=Yes\r\nPHPDir=C:\\ProgramData\\TarvexSMS\\PHP\r\n%s\r\n%s\r\n[IPRestrictions]\r\nAllowed1=192.168.1.*\r\nAllowed2=10.0.0.0\r\nBlocked1=192.168.1.13\r\n' \
   $'ReceiveSMSCommand1=WEATHER\thttp://weather.example/?from=@@SENDER@@&q=@@SMS@@\tYes' \
   $'ReceiveSMSCommand2=*\tmailto:sms@example.net\tNo\t+15557654321' >"$scratch/PELDOR.INI"
 printf '[MMSC]\r\nRelayHost=smtp.example.net\r\n' >"$scratch/MMSC.INI"
@@ -42,6 +43,11 @@ printf 'AlertEMailQueueSize=1\r\n' >>"$scratch/PELDOR.INI"
 : >"$scratch/Q/two.REQ"
 # A php-cgi.exe for PHPRC to find, so the 2-Way page shows local PHP on.
 : >"$scratch/php-cgi.exe"
+# A few user accounts for the SMS Users page.
+cp "$build"/win/bin/fixtures/demousers/DEMOUSERS.EXE "$scratch"/
+(cd "$scratch" && "$top/scripts/wine-run" DEMOUSERS.EXE alice "Alice Liddell" bob "Bob Marley" \
+   webshop "Web shop orders" crm "CRM server" >/dev/null 2>&1) || echo "screenshots: no demo users" >&2
+rm -f "$scratch/DEMOUSERS.EXE"
 (cd "$scratch" && PHPRC="Z:${scratch//\//\\}" exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
 prog=$!
 
@@ -55,32 +61,38 @@ done
 [ -n "$win" ] || { echo "screenshots: the sheet did not open" >&2; exit 1; }
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
-# A click on the first tab gives the tab strip the focus; Right then walks it.
-xdotool mousemove $((X + 25)) $((Y + 15)) click 1
-# Right on the last tab changes nothing: stop when a shot repeats.
 crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
-prev=""
-for i in $(seq 1 20); do
+# Each page is turned to by SHEETPAGE and its picture named after the page's
+# title ("SMS Users" gives page-smsusers.png), so that a tab added or left
+# out never gives another page's picture to a chapter.
+pager=$build/win/bin/fixtures/sheetpage/SHEETPAGE.EXE
+web_index=""
+for i in $(seq 0 19); do
+  title=$("$top/scripts/wine-run" "$pager" "$caption" "$i" 2>/dev/null | tr -d '\r' | head -1) || break
+  name=$(printf %s "$title" | tr 'A-Z' 'a-z' | tr -cd 'a-z0-9')
+  [ -n "$name" ] || { echo "screenshots: page $i has no title" >&2; continue; }
+  [ "$name" = web ] && web_index=$i
   sleep 0.7
-  shot=$out/page-$(printf %02d "$i").png
-  xwd -root -silent | convert xwd:- -crop "$crop" +repage "$shot"
-  if [ -n "$prev" ] && [ "$(compare -metric AE "$prev" "$shot" null: 2>&1 || true)" = 0 ]; then
-    rm -f "$shot"; break
-  fi
-  prev=$shot
-  xdotool key Right
+  # the SMSC page fills its queue and status lines on its 3-second tick
+  [ "$name" = smsc ] && sleep 3
+  xwd -root -silent | convert xwd:- -crop "$crop" +repage "$out/page-$name.png"
 done
 echo "screenshots: $(ls "$out"/page-*.png | wc -l) pages in $out"
 
-# The SMPP server options dialog: the Web page (third tab), then its
-# "SMPP Options" button by its mnemonic.
+# The SMPP server options dialog: the Web page, then its "SMPP Options"
+# button by its mnemonic.
 rm -f "$out"/options-*.png
-xdotool mousemove $((X + 25)) $((Y + 15)) click 1
-xdotool key Right Right
-sleep 0.7
-xdotool key alt+t
+if [ -n "$web_index" ]; then
+  # a click on the first tab gives the sheet the keyboard focus
+  xdotool mousemove $((X + 25)) $((Y + 15)) click 1
+  sleep 0.5
+  "$top/scripts/wine-run" "$pager" "$caption" "$web_index" >/dev/null 2>&1 || true
+  sleep 0.7
+  xdotool key alt+t
+fi
 dlg=""
 for _ in $(seq 50); do
+  [ -n "$web_index" ] || break
   dlg=$(xdotool search --name "^SMPP Server Configuration Options\$" 2>/dev/null | head -1 || true)
   [ -n "$dlg" ] && break
   sleep 0.2
@@ -123,58 +135,13 @@ done
 rm -rf "$demo"
 echo "screenshots: $(ls "$out"/viewer-*.png 2>/dev/null | wc -l) viewers in $out"
 
-# The connection dialogs: for each TCP/IP kind a run with that one
-# connection; on the SMSC tab the entry is opened with Properties (Alt+P)
-# and shot as dialog-<kind>.png.
 kill "$prog" 2>/dev/null || true
 wait "$prog" 2>/dev/null || true
-"$top/scripts/winenv.sh" stop "$build" winenv-shots >/dev/null 2>&1 || true
-"$top/scripts/winenv.sh" start "$build" winenv-shots >/dev/null
-rm -f "$out"/dialog-ucp.png "$out"/dialog-cimd.png "$out"/dialog-http.png
-declare -A sections=(
-  [ucp]='UCP - smsc.example.net:5000]\r\nUserName=4412345\r\nLocalPort=6000\r\nKeepAlive=30\r\n'
-  [cimd]='CIMD - cimd.example.net:9971]\r\nUserName=tarvex\r\nSenderPrefix=44\r\nKeepAlive=60\r\n'
-  [http]='HTTP - sms.example.net:443]\r\nUseSSL=Yes\r\nRootURL=api/send\r\nServerType=Tarvex SMS\r\nTemplateText=/?PhoneNumber=@@PhoneNumber@@&Text=@@Text@@\r\nTemplateBinary=/?PhoneNumber=@@PhoneNumber@@&Binary=1&Data=@@Data@@&UDH=@@UDH@@&pid=@@pid@@&dcs=@@dcs@@\r\nHTTPUseAuth=Yes\r\n'
-)
-for kind in ucp cimd http; do
-  section=${sections[$kind]}
-  printf "[PELDOR]\r\nModem1=${section%%]*}\r\n[${section}" >"$scratch/PELDOR.INI"
-  (cd "$scratch" && exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
-  prog=$!
-  win=""
-  for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -1 || true)
-    [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || { echo "screenshots: the sheet did not open for $kind" >&2; exit 1; }
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove $((X + 25)) $((Y + 15)) click 1
-  sleep 0.5
-  # the SMSC tab follows the first one; Tab reaches its list
-  xdotool key Right
-  sleep 0.7
-  xdotool key Tab Home alt+p
-  dlg=""
-  for _ in $(seq 50); do
-    dlg=$(xdotool search --onlyvisible --name "Connection\$" 2>/dev/null | grep -v "^${win}\$" | head -1 || true)
-    [ -n "$dlg" ] && break
-    sleep 0.2
-  done
-  if [ -n "$dlg" ]; then
-    sleep 0.7
-    eval "$(xdotool getwindowgeometry --shell "$dlg")"
-    xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/dialog-$kind.png"
-  else
-    echo "screenshots: no dialog for $kind" >&2
-  fi
-  kill "$prog" 2>/dev/null || true
-  wait "$prog" 2>/dev/null || true
-  # the program and its dialog end with the Wine environment
-  "$top/scripts/winenv.sh" stop "$build" winenv-shots >/dev/null 2>&1 || true
-  "$top/scripts/winenv.sh" start "$build" winenv-shots >/dev/null
-done
+# The connection dialogs, each opened on a stored connection by its UI test:
+# the X screen does not show them reliably, their own drawing does.
+rm -f "$out"/dialog-smsctype.png "$out"/dialog-smpp.png "$out"/dialog-ucp.png "$out"/dialog-cimd.png "$out"/dialog-http.png
+(cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" ui_connection_shots_test.exe \
+   >/dev/null 2>&1) || echo "screenshots: ui_connection_shots_test failed" >&2
 echo "screenshots: $(ls "$out"/dialog-*.png 2>/dev/null | wc -l) connection dialogs in $out"
 
 prog=""
@@ -185,8 +152,10 @@ for t in Routing AddModem; do
 done
 echo "screenshots: $(ls "$out"/dialog-*.png 2>/dev/null | wc -l) modem dialogs in $out"
 
-# Dialogs of the user accounts, drawn by the UI tests that drive them.
-for t in "ui_user_editor_test:*EveryField*" "ui_users_page_test:*TypeAhead*" "ui_smpp_clients_test:*LiveSessions*:*ConnectionLines*"; do
+# Dialogs of the user accounts, the event log and the alerts, drawn by the UI
+# tests that drive them.
+for t in "ui_user_editor_test:*AnAccountWithLimits*" "ui_users_page_test:*TypeAhead*" "ui_smpp_clients_test:*LiveSessions*:*ConnectionLines*" \
+         "ui_event_log_dialog_test:*ADayOfTheGateway*" "ui_alert_dialog_test:*AUsualSetUp*"; do
   (cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" "${t%%:*}.exe" \
      --gtest_filter="${t#*:}" >/dev/null 2>&1) || echo "screenshots: ${t%%:*} failed" >&2
 done

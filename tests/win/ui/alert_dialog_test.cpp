@@ -29,6 +29,7 @@
 #include "tests/support/test_env.h"
 #include "tests/support/unix_process.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_shot.h"
 #include "win/config.h"
 
 namespace {
@@ -224,6 +225,23 @@ TEST_F(AlertDialog, OpensWithTheStoredSettings) {
     EXPECT_TRUE(Checked(d, IDC_ALERT_QUEUE));
     EXPECT_EQ(GetText(d, IDC_ALERT_THRESHOLD), "250");
     EXPECT_TRUE(Enabled(d, IDC_ALERT_THRESHOLD));
+  });
+}
+
+// A usual set-up, as the operator's guide shows it (the picture is saved when
+// TARVEX_SHOT_DIR names a directory, as `make screenshots` does).
+TEST_F(AlertDialog, AUsualSetUpWithEveryKindOfAlert) {
+  WriteIni("[PELDOR]\r\nAlertEMailRecip=ops@example.com, oncall@example.com\r\n"
+           "AlertEMailSender=gateway@example.com\r\nAlertEMailSMTPServer=mail.example.com\r\n"
+           "AlertEMailSMTPPort=587\r\nAlertEMailSMTPUseSSL=Yes\r\nAlertEMailSMTPUser=gateway\r\n"
+           "AlertEMailSMTPPass=secret\r\nAlertEMailQueueSize=500\r\n");
+  Run([&](HWND d) {
+    EXPECT_TRUE(Checked(d, IDC_ALERT_ENABLE));
+    for (int kind : {IDC_ALERT_INFO, IDC_ALERT_WARNING, IDC_ALERT_ERROR, IDC_ALERT_QUEUE}) EXPECT_TRUE(Checked(d, kind));
+    EXPECT_EQ(GetText(d, IDC_ALERT_PORT), "587");
+    EXPECT_EQ(GetText(d, IDC_ALERT_THRESHOLD), "500");
+    for (int id : kEverySetting) EXPECT_TRUE(Enabled(d, id)) << id;
+    SaveWindowShot(d, "dialog-alert");
   });
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/memory_event_log.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/window_driver.h"
+#include "tests/support/window_shot.h"
 
 namespace {
 using namespace tarvex;
@@ -77,6 +78,31 @@ TEST(EventLogViewer, ShowsTheGatewaysEventsNewestFirst) {
                           Local(1736067787) + "Warning: Queue is growing"}));
   EXPECT_TRUE(boxes.calls.empty());
   EXPECT_EQ(log.opens, log.closes);
+}
+
+// A working day of the gateway as the operator's guide shows it (the picture
+// is saved when TARVEX_SHOT_DIR names a directory, as `make screenshots` does).
+TEST(EventLogViewer, ADayOfTheGatewayNewestFirst) {
+  MemoryEventLog log;
+  MessageBoxRecorder boxes;
+  log.Add({EVENTLOG_INFORMATION_TYPE, "TarvexSMS", {"TarvexSMS service started"}, 1736064000});
+  log.Add({EVENTLOG_INFORMATION_TYPE, "Service Control Manager", {"The TarvexSMS service entered the running state."},
+           1736064001});
+  log.Add({EVENTLOG_ERROR_TYPE, "TarvexSMS", {"SMPP - smsc.example.net:2775 : Bind failed"}, 1736065800});
+  log.Add({EVENTLOG_WARNING_TYPE, "TarvexSMS", {"Outbound message queue size is 120"}, 1736066700});
+  log.Add({EVENTLOG_INFORMATION_TYPE, "TarvexSMS", {"SMPP - smsc.example.net:2775 : Connection restored"},
+           1736067300});
+  Lines shown;
+  RunViewer([&](HWND d) {
+    shown = Shown(d);
+    SaveWindowShot(d, "dialog-event");
+    PostClick(d, IDOK);
+  });
+  EXPECT_EQ(shown, (Lines{Local(1736067300) + "Info: SMPP - smsc.example.net:2775 : Connection restored",
+                          Local(1736066700) + "Warning: Outbound message queue size is 120",
+                          Local(1736065800) + "Error: SMPP - smsc.example.net:2775 : Bind failed",
+                          Local(1736064000) + "Info: TarvexSMS service started"}));
+  EXPECT_TRUE(boxes.calls.empty());
 }
 
 TEST(EventLogViewer, ALogWithoutGatewayEventsShowsNothingAndSaysNothing) {

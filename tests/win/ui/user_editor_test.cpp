@@ -68,7 +68,6 @@ TEST_F(UserEditor, EveryFieldLandsAtItsOffset) {
     SetText(dlg, IDC_USERINFO_MONTHLY, "16909060");
     SetText(dlg, IDC_USERINFO_IP, "10.0.0.1");
     SetText(dlg, IDC_USERINFO_SENDER, "ACME");
-    SaveWindowShot(dlg, "dialog-userinfo");
     Click(dlg, IDOK);
   }));
   std::string expected(522, '\0');
@@ -265,6 +264,41 @@ TEST_F(UserEditor, QuotaCountsBesideTheLimits) {
   EXPECT_FALSE(Edit(r, [](HWND dlg) {
     EXPECT_EQ(GetText(dlg, IDC_USERINFO_TODAY), "4 today");
     EXPECT_EQ(GetText(dlg, IDC_USERINFO_THISMONTH), "7 this month");
+    Click(dlg, IDCANCEL);
+  }));
+}
+
+// An account with its own limits, its counts and a credit balance, as the
+// operator's guide shows it (the picture is saved when TARVEX_SHOT_DIR names
+// a directory, as `make screenshots` does).
+TEST_F(UserEditor, AnAccountWithLimitsCountsAndCredits) {
+  FreshUsers(kLimits);
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  static const int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  int day = kBefore[now.wMonth - 1] + now.wDay + (now.wMonth > 2 && now.wYear % 4 == 0 ? 1 : 0);
+  std::string counts(1464, '\0');
+  counts[(size_t)(day - 1) * 4] = 12;
+  WriteUserFile("alice", std::to_string(now.wYear) + ".QTA", counts);
+  WriteUserFile("alice", "SMS.CTR", tarvex::users::CreditToBytes(250500));
+  UserRecord r;
+  r.name = "alice";
+  r.password = "secret";
+  r.fullName = "Alice Liddell";
+  r.smppLogin = true;
+  r.dailyLimit = 100;
+  r.monthlyLimit = 2000;
+  EXPECT_FALSE(Edit(r, [](HWND dlg) {
+    EXPECT_TRUE(Checked(dlg, IDC_USERINFO_WEB));
+    EXPECT_TRUE(Checked(dlg, IDC_USERINFO_SMPP));
+    EXPECT_FALSE(Checked(dlg, IDC_USERINFO_DEFAULTLIMITS));
+    EXPECT_EQ(GetText(dlg, IDC_USERINFO_DAILY), "100");
+    EXPECT_EQ(GetText(dlg, IDC_USERINFO_MONTHLY), "2000");
+    EXPECT_EQ(GetText(dlg, IDC_USERINFO_TODAY), "12 today");
+    EXPECT_EQ(GetText(dlg, IDC_USERINFO_THISMONTH), "12 this month");
+    EXPECT_TRUE(Checked(dlg, IDC_USERINFO_CREDIT));
+    EXPECT_EQ(GetText(dlg, IDC_USERINFO_BALANCE), "250.5 credits");
+    SaveWindowShot(dlg, "dialog-userinfo");
     Click(dlg, IDCANCEL);
   }));
 }
