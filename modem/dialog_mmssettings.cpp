@@ -66,6 +66,10 @@ struct MmsDialog {
   std::string section;
   WapDial* wap = nullptr;
   bool initialising = true;
+  // As read: kept when the list cannot show them (library absent, a
+  // connection or port gone), so OK does not lose them.
+  std::string storedProfile;
+  std::string storedModem;
 };
 
 MmsDialog* State(HWND dlg) { return DialogState<MmsDialog>(dlg); }
@@ -233,8 +237,10 @@ bool Init(HWND dlg, MmsDialog& d) {
   SetControlText(dlg, IDC_MMS_APN, Read(d, "APN"));
   SetControlText(dlg, IDC_MMS_LOGIN, Read(d, "APNLogin"));
   SetControlText(dlg, IDC_MMS_PASSWORD, Read(d, "APNPass"));
-  if (std::string profile = Read(d, "DialUpProfile"); !profile.empty()) SelectLine(dlg, IDC_MMS_CONNECTION, profile);
-  if (std::string modem = Read(d, "UseModem"); !modem.empty()) SelectLine(dlg, IDC_MMS_MODEM, modem);
+  d.storedProfile = Read(d, "DialUpProfile");
+  d.storedModem = Read(d, "UseModem");
+  if (!d.storedProfile.empty()) SelectLine(dlg, IDC_MMS_CONNECTION, d.storedProfile);
+  if (!d.storedModem.empty()) SelectLine(dlg, IDC_MMS_MODEM, d.storedModem);
 
   if (!FillVaspAccounts(dlg)) EnableControl(dlg, IDC_MMS_TO_VASP, false);
   FillLocalUsers(dlg);
@@ -290,8 +296,9 @@ void OnOk(HWND dlg, const MmsDialog& d) {
   if (IsChecked(dlg, IDC_MMS_USEDIAL)) {
     Write(d, "UseDial", "Yes");
     Write(d, "WAPGatewayIP", WapGatewayForStore(field(IDC_MMS_GATEWAY)));
-    Write(d, "DialUpProfile", SelectedLine(dlg, IDC_MMS_CONNECTION));
-    std::string modem = SelectedLine(dlg, IDC_MMS_MODEM);
+    bool profileShown = Selection(dlg, IDC_MMS_CONNECTION) >= 0;
+    Write(d, "DialUpProfile", profileShown ? SelectedLine(dlg, IDC_MMS_CONNECTION) : d.storedProfile);
+    std::string modem = Selection(dlg, IDC_MMS_MODEM) >= 0 ? SelectedLine(dlg, IDC_MMS_MODEM) : d.storedModem;
     Write(d, "UseModem", modem == kNoModem ? std::string() : modem);
     Write(d, "APN", field(IDC_MMS_APN));
     Write(d, "APNLogin", field(IDC_MMS_LOGIN));
