@@ -808,14 +808,18 @@ TEST_F(MmsSettings, DialogReturnsOneAfterOk) {
 // Pictures of the dialog and of the wait dialog, saved only when
 // TARVEX_SHOT_DIR names a directory (`make screenshots`).
 TEST_F(MmsSettings, ShotDialog) {
+  std::string presets = ProgramDirForTests() + "OPERATORS.INI";
+  std::ofstream(presets, std::ios::binary) << "[Telco One]\r\nAPN=internet.one\r\n";
   WriteIni("[PELDOR]\r\nModem1=Acme GPRS\r\nModem2=COM5:\r\n" +
            ModemSection("Acme GPRS", "MMSURL=mms.example.com/mms\r\nUseDial=Yes\r\nDialUpProfile=Modem: Acme GPRS\r\n"
                                      "WAPGatewayIP=10.0.0.9\r\nAPN=internet\r\nAPNLogin=me\r\nAPNPass=pw\r\n"
                                      "UseModem=COM5:\r\nMMSRouting=ops@example.com\r\n"));
   EXPECT_TRUE(RunMms("Acme GPRS", [](HWND d) {
+    EXPECT_TRUE(Visible(d, IDC_MMS_LOOKUP));
     SaveWindowShot(d, "dialog-mmssettings");
     PostClick(d, IDCANCEL);
   }));
+  DeleteFileA(presets.c_str());
 }
 
 TEST_F(MmsSettings, ShotWaitDialog) {
