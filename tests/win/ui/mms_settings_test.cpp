@@ -27,6 +27,7 @@
 #include "modem/wait_dialog.h"
 #include "smsc/dialog_smsc.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/modem_sim.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/smsc_fixture.h"
 #include "tests/support/test_env.h"
@@ -271,6 +272,27 @@ TEST_F(MmsSettings, GprsModemOfTheConnectionIsPreselectedWithoutWarning) {
   Lines calls = Calls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls[0], "RasLoadListOrComboBox " + std::to_string(IDC_MMS_CONNECTION) + "|" + std::to_string(CB_ADDSTRING));
+}
+
+// Serial ports that open are offered after the sorted lines, in port order,
+// unless the connection list already names them.
+TEST_F(MmsSettings, FreeSerialPortsFollowTheSortedLines) {
+  ModemSim listed({.port = 9, .speed = 115200});
+  ModemSim free({.port = 12, .speed = 115200});
+  ASSERT_TRUE(listed.Started() && free.Started()) << listed.Error() << free.Error();
+  WriteIni("[PELDOR]\r\nModem1=Acme GPRS\r\nModem2=COM9:\r\nModem3=com11:\r\n" +
+           ModemSection("Acme GPRS", "MMSURL=x\r\n"));
+  EXPECT_TRUE(RunMms("Acme GPRS", [](HWND d) {
+    Lines m = ComboItems(d, IDC_MMS_MODEM);
+    ASSERT_GE(m.size(), 4u) << testing::PrintToString(m);
+    EXPECT_EQ(Lines(m.begin(), m.begin() + 3), (Lines{"(none)", "com11:", "COM9:"})) << testing::PrintToString(m);
+    EXPECT_EQ(std::count(m.begin(), m.end(), "COM9:"), 1) << testing::PrintToString(m);
+    EXPECT_NE(std::find(m.begin() + 3, m.end(), "COM12:"), m.end()) << testing::PrintToString(m);
+    std::vector<int> ports;
+    for (auto it = m.begin() + 3; it != m.end(); ++it) ports.push_back(atoi(it->c_str() + 3));
+    EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end())) << testing::PrintToString(m);
+    PostClick(d, IDCANCEL);
+  }));
 }
 
 TEST_F(MmsSettings, OkWritesTheKeysInTheirStoredForms) {
