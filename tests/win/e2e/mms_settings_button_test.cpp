@@ -12,6 +12,7 @@
 #include "dialogs/DIALOG_MODEMS.h"
 #include "dialogs/DIALOG_ROUTING.h"
 #include "tests/support/real_program.h"
+#include "tests/support/window_query.h"
 
 namespace {
 using namespace tarvex::test;
@@ -32,7 +33,7 @@ TEST(MmsSettingsButton, OpensFromTheModemDialogAndWritesOnOk) {
   WritePrivateProfileStringA("Modem - Acme GPRS", "ReceiveMMS", "Yes", ini.c_str());
   WritePrivateProfileStringA("Modem - Acme GPRS", "MMSURL", "old.example.com", ini.c_str());
   ASSERT_TRUE(program.Start());
-  HWND sheet = FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
+  HWND sheet = FindTopWindow({.pid = program.pid(), .caption = tarvex::kAppCaption}, kOpenMs);
   ASSERT_NE(sheet, nullptr);
   SendMessageA(sheet, PSM_SETCURSEL, 1, 0);  // the SMSC page
   HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
@@ -40,12 +41,12 @@ TEST(MmsSettingsButton, OpensFromTheModemDialogAndWritesOnOk) {
   SendDlgItemMessageA(page, IDC_MODEMS_LIST, LB_SETCURSEL, 0, 0);
   PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MODEMS_PROPERTIES, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_MODEMS_PROPERTIES)));
-  HWND modem = FindProcessWindow(program.pid(), "Modem Connection", nullptr, kOpenMs);
+  HWND modem = FindTopWindow({.pid = program.pid(), .caption = "Modem Connection"}, kOpenMs);
   ASSERT_NE(modem, nullptr);
   HWND button = GetDlgItem(modem, IDC_ROUTING_MMSSETTINGS);
   EXPECT_TRUE(IsWindowEnabled(button)) << "the program hands the modem dialog its MMS settings";
   PostMessageA(modem, WM_COMMAND, MAKEWPARAM(IDC_ROUTING_MMSSETTINGS, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-  HWND mms = FindProcessWindow(program.pid(), "MMS Settings", nullptr, kOpenMs);
+  HWND mms = FindTopWindow({.pid = program.pid(), .caption = "MMS Settings"}, kOpenMs);
   ASSERT_NE(mms, nullptr);
   // the test library is bound: the dial-up box can be used
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(mms, IDC_MMS_USEDIAL)));

@@ -10,10 +10,12 @@
 #include "dialogs/DIALOG_MMSSETTINGS.h"
 #include "modem/dialog_mmssettings.h"
 #include "modem/system_reboot.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/process_setup.h"
 #include "tests/support/test_env.h"
+#include "tests/support/window_driver.h"
 
 namespace {
 using namespace tarvex::test;
@@ -31,7 +33,7 @@ TEST(MmsSettingsWithoutLibrary, DialUpPartAndTestDisabled) {
            "DialUpProfile=Office VPN\r\nWAPGatewayIP=10.0.0.9\r\nAPN=internet\r\nUseModem=COM77:\r\n");
   MessageBoxRecorder boxes;
   std::string name = "Acme GPRS";
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When("MMS Settings", [](HWND d) {
     EXPECT_TRUE(Checked(d, IDC_MMS_USEDIAL));
     EXPECT_FALSE(Enabled(d, IDC_MMS_USEDIAL));

@@ -26,12 +26,15 @@
 #include "modem/system_reboot.h"
 #include "modem/wait_dialog.h"
 #include "smsc/dialog_smsc.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/process_setup.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_sheet.h"
 #include "tests/support/user_accounts.h"
+#include "tests/support/window_driver.h"
 #include "tests/support/window_shot.h"
 #include "win/config.h"
 #include "win/window_text.h"
@@ -185,7 +188,7 @@ class MmsSettings : public ::testing::Test {
   bool RunMms(const std::string& connection, const std::function<void(HWND)>& act) {
     std::string buffer = connection;
     bool opened = false;
-    DialogDriver driver;
+    WindowDriver driver;
     driver.When("Modem Connection", [](HWND d) {
       EXPECT_TRUE(Enabled(d, IDC_ROUTING_MMSSETTINGS));
       PostClick(d, IDC_ROUTING_MMSSETTINGS);
@@ -206,7 +209,7 @@ class MmsSettings : public ::testing::Test {
   bool RunMmsMayRefuse(const std::string& connection) {
     std::string buffer = connection;
     bool opened = false;
-    DialogDriver driver;
+    WindowDriver driver;
     driver.When("Modem Connection", [](HWND d) { PostClick(d, IDC_ROUTING_MMSSETTINGS); });
     driver.When("Modem Connection", [&](HWND d) {
       HWND mms = FindWindowA(nullptr, "MMS Settings");
@@ -747,7 +750,7 @@ TEST_F(MmsSettings, LookupOperatorSettings) {
   std::ofstream(presets, std::ios::binary) << "[Telco One]\r\nAPN=internet.one\r\nLogin=one\r\nPassword=pw1\r\n"
                                               "WAPGateway=10.0.0.1\r\nMMSURL=http://mms.one/\r\n";
   std::string buffer = "Acme GPRS";
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When("Modem Connection", [](HWND d) { PostClick(d, IDC_ROUTING_MMSSETTINGS); });
   driver.When("MMS Settings", [](HWND d) {
     EXPECT_TRUE(Visible(d, IDC_MMS_LOOKUP));
@@ -788,7 +791,7 @@ TEST_F(MmsSettings, OkHereThenCancelInTheModemDialogKeepsTheSettings) {
   ASSERT_NE(page, nullptr);
   SendDlgItemMessageA(page, IDC_MODEMS_LIST, LB_SETCURSEL, 0, 0);
   Lines before = ListItems(page, IDC_MODEMS_LIST);
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When("Modem Connection", [](HWND d) {
     SetText(d, IDC_ROUTING_PHONE, "+4930");  // dropped with the Cancel below
     PostClick(d, IDC_ROUTING_MMSSETTINGS);
@@ -816,7 +819,7 @@ TEST_F(MmsSettings, DialogReturnsOneAfterOk) {
   WriteIni("[PELDOR]\r\nModem1=Acme GPRS\r\n" + ModemSection("Acme GPRS", "MMSURL=x\r\n"));
   std::string name = "Acme GPRS";
   INT_PTR r = -1;
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When("MMS Settings", [](HWND d) { PostClick(d, IDOK); });
   r = DialogBoxParamA(GetModuleHandleA(nullptr), "DIALOG_MMSSETTINGS", nullptr, tarvex::modem::MmsSettingsDialogProc,
                       (LPARAM)name.c_str());
