@@ -11,6 +11,7 @@
 #include "app/sheet.h"
 #include "app/virtual_store.h"
 #include "base/yesno.h"
+#include "modem/dialog_mmssettings.h"
 #include "modem/modem_dialogs.h"
 #include "service/service_control.h"
 #include "win/config.h"
@@ -58,6 +59,7 @@ int RunGuiLife() {
   ReadFlags();
   InstallSharedDialogs();
   modem::ConnectToSmscPage();
+  modem::SetMmsSettingsOpener(modem::OpenMmsSettings);
   StartRestartWatcher();
   RunPropertySheet(ProgramPages(), icon);
   StopRestartWatcher();

@@ -10,6 +10,7 @@
 #include "modem/device_name.h"
 #include "modem/modem_dialogs.h"
 #include "modem/modem_test.h"
+#include "modem/serial_port_probe.h"
 #include "smsc/type_dialog.h"
 #include "win/dialog_state.h"
 #include "win/window_text.h"
@@ -18,24 +19,12 @@ namespace tarvex::modem {
 namespace {
 std::string* Buffer(HWND dlg) { return DialogState<std::string>(dlg); }
 
-bool PortOpens(unsigned n) {
-  for (const std::string& name : {"COM" + std::to_string(n) + ":", "\\\\.\\COM" + std::to_string(n)}) {
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OVERLAPPED, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      CloseHandle(h);
-      return true;
-    }
-  }
-  return false;
-}
-
 std::string ComboLine(HWND combo, LRESULT index) { return ComboItemText(combo, (int)index); }
 
 void Init(HWND dlg) {
   HWND combo = GetDlgItem(dlg, IDC_ADDMODEM_DEVICES);
   ListDataModems(dlg, IDC_ADDMODEM_DEVICES);
-  for (const std::string& port : SerialPortCandidates(PortOpens))
+  for (const std::string& port : SerialPortCandidates(SerialPortOpens))
     SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)port.c_str());
   std::vector<std::string> listed = smsc::ListedConnectionNames();
   for (LRESULT i = SendMessageA(combo, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i) {

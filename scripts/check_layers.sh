@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an #include goes the wrong way between layers: a lower layer
 # naming a higher one, a feature folder naming another feature (service/
-# excepted, and monitor/ for users/), a DLL or tool naming a feature folder or app/, product code
+# excepted, monitor/ for users/, smsc/ and users/ for modem/), a DLL or tool naming a feature folder or app/, product code
 # naming tests/. Only includes that start with a folder of this tree count.
 #   check_layers.sh [SOURCE_DIR]
 set -uo pipefail
@@ -20,8 +20,9 @@ allowed() {
     net) echo "base contracts win net" ;;
     service) echo "$lower service" ;;
     # the modem dialogs are connection dialogs of the SMSC page (smsc/ opens
-    # them through hooks, never by include)
-    modem) echo "$lower service smsc modem" ;;
+    # them through hooks, never by include); the MMS settings read the
+    # account records' flags through users/user_record.h
+    modem) echo "$lower service smsc users modem" ;;
     smsc|monitor|server|twoway|ssl|debuglog) echo "$lower service $1" ;;
     # the users' quota and statistics files are read with monitor's counter reader
     users) echo "$lower service monitor users" ;;

@@ -150,6 +150,9 @@ for t in Routing AddModem; do
   (cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" ui_modem_dialogs_test.exe \
      --gtest_filter="ModemShots.$t" >/dev/null 2>&1) || echo "screenshots: ModemShots.$t failed" >&2
 done
+# The MMS settings of a modem and the wait dialog of their connection test.
+(cd "$build/win/bin" && TARVEX_SHOT_DIR="$out" "$top/scripts/wine-run" ui_mms_settings_test.exe \
+   --gtest_filter="MmsSettings.Shot*" >/dev/null 2>&1) || echo "screenshots: MmsSettings.Shot* failed" >&2
 echo "screenshots: $(ls "$out"/dialog-*.png 2>/dev/null | wc -l) modem dialogs in $out"
 
 # Dialogs of the user accounts, the event log and the alerts, drawn by the UI

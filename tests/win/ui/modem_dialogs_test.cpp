@@ -16,6 +16,7 @@
 #include "dialogs/DIALOG_MODEMS.h"
 #include "dialogs/DIALOG_ROUTING.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
+#include "modem/dialog_mmssettings.h"
 #include "modem/modem_dialogs.h"
 #include "smsc/dialog_smsc.h"
 #include "tests/support/controls.h"
@@ -57,6 +58,7 @@ class ModemDialogs : public ::testing::Test {
   void SetUp() override {
     PrepareOnce();
     tarvex::modem::ConnectToSmscPage();
+    tarvex::modem::SetMmsSettingsOpener(tarvex::modem::OpenMmsSettings);
   }
 };
 
@@ -87,6 +89,7 @@ TEST_F(ModemDialogs, RoutingOkResults) {
        "COM3:",
        [](HWND d) {
          EXPECT_TRUE(Checked(d, IDC_ROUTING_MMS));
+         EXPECT_TRUE(Enabled(d, IDC_ROUTING_MMSSETTINGS));
          SetCheck(d, IDC_ROUTING_RECEIVE, false);
          for (int id : {IDC_ROUTING_STORAGE, IDC_ROUTING_STORAGE_LABEL, IDC_ROUTING_MMS, IDC_ROUTING_LOCALUSER,
                         IDC_ROUTING_LOCALUSER_LABEL, IDC_ROUTING_MMSSETTINGS})
