@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "contracts/bindings.h"
 #include "win/config.h"
 #include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_ADDMODEM.h"
@@ -54,6 +55,9 @@ class ModemDialogs : public ::testing::Test {
   void SetUp() override {
     PrepareOnce();
     tarvex::modem::ConnectToSmscPage();
+    // this program's layout has no WAPDIAL.DLL beside it, so the page's Test
+    // takes the path that stops the gateway (ui_modem_sharing_test has it)
+    DeleteFileA((ProgramDirForTests() + "WAPDIAL.DLL").c_str());
   }
 };
 
@@ -331,6 +335,7 @@ TEST_F(ModemPage, TestWithTheGatewayRunningStopsAndStartsIt) {
   DeleteFileA(log.c_str());
   RunningGateway gateway;
   ASSERT_TRUE(gateway.running);
+  ASSERT_FALSE(tarvex::WapDialOnFirstUse().Bound());
   Open();
   MessageBoxRecorder boxes;
   boxes.Answer(IDYES);

@@ -1,0 +1,3 @@
+#include "dlls/wapdial/test_clock.h"
+
+void WapDialSetClock(tarvex::Clock* clock) { tarvex::SetClock(clock); }
