@@ -36,10 +36,10 @@ TEST(WspPdu, BadUintvars) {
   }
 }
 
-TEST(WspPdu, GetCarriesTidTypeLengthAndUri) {
-  EXPECT_EQ(EncodeGet(7, "http://a/"), "\x07\x40\x09http://a/"s);
+TEST(WspPdu, GetCarriesTidTypeLengthUriAndAccept) {
+  EXPECT_EQ(EncodeGet(7, "http://a/"), "\x07\x40\x09http://a/\x80\x80"s);
   std::string longUri(200, 'u');
-  EXPECT_EQ(EncodeGet(0xFF, longUri), "\xFF\x40\x81\x48"s + longUri);
+  EXPECT_EQ(EncodeGet(0xFF, longUri), "\xFF\x40\x81\x48"s + longUri + "\x80\x80");
 }
 
 TEST(WspPdu, Replies) {

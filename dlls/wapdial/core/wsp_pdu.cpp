@@ -80,6 +80,7 @@ std::string EncodeGet(uint8_t tid, std::string_view uri) {
   pdu += char(kGet);
   pdu += EncodeUintvar(uint32_t(uri.size()));
   pdu += uri;
+  pdu += "\x80\x80";  // Accept (0x00) with the well-known type */* (0x00)
   return pdu;
 }
 

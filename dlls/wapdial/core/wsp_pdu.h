@@ -21,7 +21,8 @@ std::string EncodeUintvar(uint32_t value);
 // is longer than five bytes or overflows 32 bits.
 std::optional<uint32_t> DecodeUintvar(std::string_view bytes, size_t& pos);
 
-// tid, Get, uintvar length of the URI, the URI; no headers.
+// tid, Get, uintvar length of the URI, the URI, and one header, Accept: */*
+// (a gateway answers 406 to a client that accepts nothing).
 std::string EncodeGet(uint8_t tid, std::string_view uri);
 
 struct Reply {
