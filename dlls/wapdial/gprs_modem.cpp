@@ -10,6 +10,7 @@
 #include "base/modem_share_rules.h"
 #include "contracts/wapdial.h"
 #include "dlls/wapdial/core/gprs_context.h"
+#include "dlls/wapdial/debug_log.h"
 
 using namespace tarvex::gprs;
 
@@ -124,18 +125,29 @@ class SerialModem {
 unsigned short ModemGetCIDForAPN(const char* modemName, const char* apn, int create) {
   if (!modemName || !apn || !*apn) return 0;
   std::string port = PortOf(modemName);
-  if (port.empty()) return 0;
+  if (port.empty()) {
+    tarvex::wapdial::DebugLine(std::string("contexts of ") + modemName + ": no port known");
+    return 0;
+  }
   SerialModem modem(port);
-  if (!modem.Open() || !modem.FindSpeed()) return 0;
+  if (!modem.Open() || !modem.FindSpeed()) {
+    tarvex::wapdial::DebugLine(std::string("contexts of ") + modemName + ": no answer on " + port);
+    return 0;
+  }
   std::string answer = modem.Exchange("AT+CGDCONT?\r", kAnswerLimitMs);
-  if (!AnswerOk(answer)) return 0;
+  if (!AnswerOk(answer)) {
+    tarvex::wapdial::DebugLine(std::string("contexts of ") + modemName + ": +CGDCONT? refused");
+    return 0;
+  }
   auto contexts = ParseContexts(answer);
   unsigned cid = CidForApn(contexts, apn);
   if (cid || create != 1) return (unsigned short)cid;
   cid = FreeCid(contexts);
   std::string define = DefineCommand(cid, apn);
-  if (define.empty() || !AnswerOk(modem.Exchange(define, kAnswerLimitMs))) return 0;
-  return (unsigned short)cid;
+  bool defined = !define.empty() && AnswerOk(modem.Exchange(define, kAnswerLimitMs));
+  tarvex::wapdial::DebugLine(std::string("define context ") + std::to_string(cid) + " for " + apn + " on " +
+                             modemName + (defined ? ": ok" : ": failed"));
+  return defined ? (unsigned short)cid : 0;
 }
 
 int ModemDriverUpdateInitStrings(const char* modemName, const char* apn) {

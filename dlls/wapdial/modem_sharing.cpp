@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/modem_share_rules.h"
 #include "contracts/wapdial.h"
+#include "dlls/wapdial/debug_log.h"
 
 namespace {
 using namespace tarvex::modemshare;
@@ -21,6 +22,7 @@ constexpr uint32_t kPollMs = 100;
 
 struct Allocation {
   HANDLE mutex = nullptr;
+  std::string key;
 };
 
 std::mutex g_lock;
@@ -95,11 +97,13 @@ UINT_PTR ModemAllocate(const char* modemName, int seconds, DWORD* value) {
       CloseHandle(request);
     }
   }
+  tarvex::wapdial::DebugLine("allocate " + key + " within " + std::to_string(seconds) + " s: " +
+                             (!got ? "in use" : value && *value ? "handed over" : "free"));
   if (!got) {
     CloseHandle(mutex);
     return 0;
   }
-  auto* a = new Allocation{mutex};
+  auto* a = new Allocation{mutex, key};
   std::lock_guard<std::mutex> hold(g_lock);
   g_live.insert(a);
   return reinterpret_cast<UINT_PTR>(a);
@@ -123,6 +127,7 @@ void ModemRelease(UINT_PTR handle) {
   }
   ReleaseMutex(a->mutex);
   CloseHandle(a->mutex);
+  tarvex::wapdial::DebugLine("release " + a->key);
   delete a;
 }
 

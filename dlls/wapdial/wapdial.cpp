@@ -10,6 +10,7 @@
 #include "contracts/wapdial.h"
 #include "dlls/wapdial/core/dialup_rules.h"
 #include "dlls/wapdial/core/gateway_address.h"
+#include "dlls/wapdial/debug_log.h"
 #include "dlls/wapdial/dialup.h"
 #include "dlls/wapdial/reachability.h"
 
@@ -33,9 +34,14 @@ int WSPRasDial(const char* connection, const char* apn, const char* login, const
   unsigned cid = 0;
   std::string modem = tarvex::dialup::ModemOfLine(name);
   if (!modem.empty() && apn && *apn) cid = ModemGetCIDForAPN(modem.c_str(), apn, 0);
-  int dialled = DialResult(tarvex::dialup::Dial(name, Text(login), Text(password), cid));
+  int raw = tarvex::dialup::Dial(name, Text(login), Text(password), cid);
+  int dialled = DialResult(raw);
+  tarvex::wapdial::DebugLine("dial " + name + (cid ? " (context " + std::to_string(cid) + ")" : std::string()) +
+                             ": " + std::to_string(raw));
   if (dialled != 0) return dialled;
-  if (tarvex::wsp::GatewayAnswers(*gateway)) return 0;
+  bool answers = tarvex::wsp::GatewayAnswers(*gateway);
+  tarvex::wapdial::DebugLine("WAP gateway " + Text(wapGateway) + (answers ? ": answers" : ": no answer"));
+  if (answers) return 0;
   tarvex::dialup::HangUp(name);
   return 1;
 }
@@ -43,5 +49,7 @@ int WSPRasDial(const char* connection, const char* apn, const char* login, const
 int WSPRasHangUp(const char* connection) {
   std::string name = Text(connection);
   if (name.empty()) return ERROR_INVALID_PARAMETER;
-  return tarvex::dialup::HangUp(name);
+  int r = tarvex::dialup::HangUp(name);
+  tarvex::wapdial::DebugLine("hang up " + name + ": " + std::to_string(r));
+  return r;
 }

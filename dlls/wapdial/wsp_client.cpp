@@ -12,6 +12,7 @@
 #include "contracts/wapdial.h"
 #include "dlls/wapdial/core/gateway_address.h"
 #include "dlls/wapdial/core/wsp_pdu.h"
+#include "dlls/wapdial/debug_log.h"
 #include "net/socket_wait.h"
 
 namespace {
@@ -75,7 +76,10 @@ int WSPRequest(const char* url, char* response, int size) {
   std::string buffer(kDatagramMax, '\0');
   for (;;) {
     uint64_t now = clock.NowMs();
-    if (now - start >= kReplyLimitMs) return -1;
+    if (now - start >= kReplyLimitMs) {
+      tarvex::wapdial::DebugLine(std::string("WSP Get ") + (url ? url : "") + ": no reply");
+      return -1;
+    }
     if (!sent || now - lastSend >= kResendMs) {
       send(g_socket, get.data(), int(get.size()), 0);
       sent = true;
@@ -88,11 +92,17 @@ int WSPRequest(const char* url, char* response, int size) {
     // an ICMP "port unreachable" surfaces as a reset on the next receive:
     // nobody listens there
     if (got == SOCKET_ERROR) {
-      if (WSAGetLastError() == WSAECONNRESET || WSAGetLastError() == WSAECONNREFUSED) return -1;
+      if (WSAGetLastError() == WSAECONNRESET || WSAGetLastError() == WSAECONNREFUSED) {
+        tarvex::wapdial::DebugLine(std::string("WSP Get ") + (url ? url : "") + ": nobody listens");
+        return -1;
+      }
       continue;
     }
     auto reply = tarvex::wsp::DecodeReply(std::string_view(buffer.data(), size_t(got)));
     if (!reply || reply->tid != tid) continue;  // junk, or the answer to an earlier Get
+    tarvex::wapdial::DebugLine(std::string("WSP Get ") + (url ? url : "") + ": status " +
+                               std::to_string(reply->status) + ", " + reply->contentType + ", " +
+                               std::to_string(reply->body.size()) + " bytes");
     if (response && size > 0) {
       size_t n = reply->body.size() < size_t(size - 1) ? reply->body.size() : size_t(size - 1);
       memcpy(response, reply->body.data(), n);

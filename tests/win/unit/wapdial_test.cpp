@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "contracts/bindings.h"
 #include "contracts/loader.h"
+#include "contracts/userstore.h"
 #include "tests/support/cimd_peer.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/modem_sim.h"
@@ -350,5 +353,33 @@ TEST_F(WapDialTest, DriverInitStringOfTheModemClass) {
   EXPECT_EQ(lib_.DriverUpdateInitStrings("Unknown Modem", "mms.op"), 0);
   RegCloseKey(k);
   RegDeleteTreeA(HKEY_LOCAL_MACHINE, key);
+}
+}  // namespace
+
+namespace {
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(WapDialTest, DebugLogFollowsTheSwitch) {
+  char data[USERSTORE_PATH_SIZE + 1] = {}, logs[USERSTORE_PATH_SIZE + 1] = {};
+  GetProgramDataDirectory(data);
+  GetDebugLogDirectory(logs);
+  CreateDirectoryA(logs, nullptr);
+  std::string ini = std::string(data) + "WAPDIAL.INI", log = std::string(logs) + "WAPDIALDEBUG.LOG";
+  DeleteFileA(log.c_str());
+  for (const char* value : {"No", "Yes"}) {
+    ASSERT_TRUE(WritePrivateProfileStringA("WAPDIAL", "Debug", value, ini.c_str()));
+    UINT_PTR h = lib_.Allocate(value[0] == 'Y' ? "COM76:" : "COM77:", 60, nullptr);
+    lib_.Release(h);
+  }
+  std::string text = Slurp(log);
+  EXPECT_NE(text.find("allocate COM76 within 60 s: free"), std::string::npos) << text;
+  EXPECT_NE(text.find("release COM76"), std::string::npos) << text;
+  EXPECT_EQ(text.find("COM77"), std::string::npos) << text;
+  DeleteFileA(ini.c_str());
 }
 }  // namespace
