@@ -30,8 +30,10 @@
 
 // 0 success, 1 WAP gateway unreachable, 600-799 dial-up error, else failure.
 // `connection` is a dial-up entry, or "Modem: <name>" for a GPRS modem that
-// has no entry of its own; the WAP gateway is "a.b.c.d", "a.b.c.d:port" or
-// "http:..." (then no WSP check is made, only the dial).
+// has no entry of its own (dialled through an entry the library makes for
+// it). After the dial the WAP gateway must answer: "a.b.c.d" or
+// "a.b.c.d:port" a WSP Get (UDP, 9200 by default), "http:host[:port]" a TCP
+// connect; when it does not, the connection is hung up and the result is 1.
 WAPDIAL_API int WSPRasDial(const char* connection, const char* apn, const char* login, const char* password,
                            const char* wapGateway);
 // 0 when the connection was hung up (or was not up), else a dial-up error.
@@ -42,8 +44,9 @@ WAPDIAL_API int WSPRasHangUp(const char* connection);
 WAPDIAL_API int WSPConnect(const char* wapGateway);
 WAPDIAL_API int WSPDisconnect(void);
 // Sends a Get of `url` and waits (bounded) for the Reply: the reply's status
-// as an HTTP code (200, 404 ...), with up to size-1 bytes of the body copied
-// NUL-terminated to `response`; -1 when no reply came, -2 without a session.
+// as an HTTP code (200, 404 ...; the WSP byte for an unassigned one), with up
+// to size-1 bytes of the body copied NUL-terminated to `response`; -1 when no
+// reply came, -2 without a session.
 WAPDIAL_API int WSPRequest(const char* url, char* response, int size);
 // Non-zero handle when the modem was reserved within `seconds`; `value`
 // (optional) receives 1 when the modem was in use and had to be asked for,
@@ -55,21 +58,25 @@ WAPDIAL_API int ModemRequested(const char* modemName);
 // Gives back a handle of ModemAllocate; other values are ignored.
 WAPDIAL_API void ModemRelease(UINT_PTR handle);
 // Fills a list or combo box with the dial-up entries, then "Modem: <name>"
-// for each GPRS modem (a modem whose driver answers to +CGDCONT, see the
-// README); returns the number of lines added.
+// for each GPRS modem of the Windows modem class (its friendly name says
+// GPRS, EDGE, UMTS, HSDPA, HSPA, 3G or LTE, or its init strings define a
+// +CGDCONT context); returns the number of lines added.
 WAPDIAL_API int RasLoadListOrComboBox(HWND dialog, int controlId, UINT addStringMessage);
 // Buffers of 257 bytes (user, password) and 129 bytes (modem name); non-zero
 // when the entry was found.
 WAPDIAL_API int RasGetUserAndPassword(const char* connection, char* user, char* password);
 WAPDIAL_API int RasGetModemName(const char* connection, char* modemName);
 // Optional entry points.
-// The context id whose APN is `apn` (without case); with create 1 a context
-// is defined when there is none. 0 when none or the modem does not answer.
+// The context id whose APN is `apn` (without case), asked with AT+CGDCONT?
+// on the modem's serial port (a "COMn:" name, or the port its modem class
+// entry is attached to); with create 1 a context is defined at the lowest
+// free id when there is none. 0 when none or the modem does not answer.
 WAPDIAL_API unsigned short ModemGetCIDForAPN(const char* modemName, const char* apn, int create);
-// Non-zero when the modem's init string in its driver settings was changed to
-// define the APN's context (a reboot applies it).
+// Non-zero when the modem's extra init command (`UserInit` of its modem class
+// entry) was changed to define the APN's context (a reboot applies it).
 WAPDIAL_API int ModemDriverUpdateInitStrings(const char* modemName, const char* apn);
-// Text of a dial-up error code, NUL-terminated within `size`; 0 on success.
+// Text of a dial-up error code, NUL-terminated within `size`: the system's,
+// else the library's own for the common codes; 0 when a text was written.
 WAPDIAL_API int WSPRasGetErrorString(int code, char* buffer, int size);
 // Clears a pending request for the modem; non-zero when there was one.
 WAPDIAL_API int ModemReset(const char* modemName);
