@@ -1,6 +1,7 @@
 // Answers to AT+CGDCONT? as a modem (or line noise) may send them.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dlls/wapdial/core/gprs_context.h"
@@ -14,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (cid > 16) __builtin_trap();
   tarvex::gprs::CidForApn(contexts, d.substr(0, 16));
   std::string cmd = tarvex::gprs::DefineCommand(cid, d.substr(0, 120));
-  if (!cmd.empty() && cmd.find('"', 21) != cmd.size() - 2) __builtin_trap();
+  // whatever the APN, one command with its four quotes and one final CR
+  if (!cmd.empty()) {
+    size_t quotes = 0, crs = 0;
+    for (char c : cmd) quotes += c == '"', crs += c == '\r';
+    if (quotes != 4 || crs != 1 || cmd.back() != '\r') __builtin_trap();
+  }
   return 0;
 }
