@@ -84,8 +84,8 @@ UINT_PTR ModemAllocate(const char* modemName, int seconds, DWORD* value) {
   if (key.empty()) return 0;
   HANDLE mutex = LockObject(key);
   if (!mutex) return 0;
-  bool got = Taken(mutex);
-  if (!got) {
+  bool got = Taken(mutex), asked = !got;
+  if (asked) {
     if (value) *value = 1;
     HANDLE request = RequestObject(key, true);
     if (request) SetEvent(request);
@@ -98,7 +98,7 @@ UINT_PTR ModemAllocate(const char* modemName, int seconds, DWORD* value) {
     }
   }
   tarvex::wapdial::DebugLine("allocate " + key + " within " + std::to_string(seconds) + " s: " +
-                             (!got ? "in use" : value && *value ? "handed over" : "free"));
+                             (!got ? "in use" : asked ? "handed over" : "free"));
   if (!got) {
     CloseHandle(mutex);
     return 0;
