@@ -6,15 +6,18 @@
 // parties meet on two kernel objects per modem, named by
 // base/modem_share_rules.h from the modem's device name (key K):
 //   - mutex "Global\TarvexSMS.Modem.K": whoever owns it uses the modem. The
-//     gateway service creates it (with a DACL that lets everyone synchronise)
-//     and owns it while the port is open; an owner that dies leaves it
+//     gateway service creates it for each of its modems when it starts (with
+//     a DACL that lets everyone synchronise), keeps it while it runs and
+//     owns it while the port is open; an owner that dies leaves it
 //     abandoned, which the next taker treats as free.
 //   - manual-reset event "Global\TarvexSMS.ModemRequest.K": set while
 //     someone waits in ModemAllocate. The service polls it (ModemRequested),
 //     closes the port, releases the mutex and takes it again after the user
 //     is done (ModemReset clears the request once it has handed over).
 // When the "Global\" objects cannot be opened or created (an ordinary user
-// while no service holds the modem) the same names under "Local\" are used.
+// while no service runs: only the service may create global objects) the
+// same names under "Local\" are used, which shares the modem between
+// configuration programs only.
 // Ownership of a mutex belongs to a thread: ModemRelease must be called on
 // the thread that called ModemAllocate.
 #pragma once
