@@ -84,11 +84,18 @@ TEST_F(WapDialTest, FreeModemIsReservedAtOnce) {
   EXPECT_NE(h, 0u);
   EXPECT_EQ(value, 0u);
   EXPECT_EQ(clock.slept_, 0u);
+  auto otherOwnerGetsIt = [this] {
+    std::atomic<bool> got{false};
+    std::thread([this, &got] {
+      UINT_PTR other = lib_.Allocate("com70", 0, nullptr);
+      got = other != 0;
+      lib_.Release(other);
+    }).join();
+    return got.load();
+  };
+  EXPECT_FALSE(otherOwnerGetsIt());  // reserved: nobody else has it
   lib_.Release(h);
-  // given back: another owner gets it at once
-  std::atomic<bool> held{false}, release{true};
-  Holder("COM70:", held, release, false).join();
-  EXPECT_FALSE(held);
+  EXPECT_TRUE(otherOwnerGetsIt());  // given back
 }
 
 TEST_F(WapDialTest, ModemHeldForTheWholeWaitIsRefused) {
