@@ -16,10 +16,10 @@
 #include "dialogs/DIALOG_MODEMS.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/real_program.h"
+#include "tests/support/running_gateway.h"
 #include "tests/support/services.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/test_env.h"
-#include "tests/support/window_finder.h"
+#include "tests/support/window_query.h"
 
 namespace {
 using namespace tarvex::test;
@@ -31,7 +31,7 @@ constexpr DWORD kOpenMs = 30000;
 std::vector<std::string> AnswerBoxesUntil(DWORD pid, HWND sheet, const std::string& last) {
   std::vector<std::string> texts;
   for (int i = 0; i < 1200 && (texts.empty() || texts.back() != last); ++i) {
-    HWND box = FindProcessWindow(pid, tarvex::kAppCaption, "#32770", 0);
+    HWND box = FindTopWindow({.pid = pid, .caption = tarvex::kAppCaption, .className = "#32770"});
     if (box == nullptr || box == sheet) {
       Sleep(50);
       continue;
@@ -61,7 +61,7 @@ TEST(ProgramModemSharing, GatewayHandsTheModemOverForTheTest) {
   ProgramLayout program({"WAPDIAL.DLL"});
   WritePrivateProfileStringA("PELDOR", "Modem1", "COM60:", program.Ini().c_str());
   ASSERT_TRUE(program.Start());
-  HWND sheet = FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
+  HWND sheet = FindTopWindow({.pid = program.pid(), .caption = tarvex::kAppCaption}, kOpenMs);
   ASSERT_NE(sheet, nullptr);
   SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
   HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));

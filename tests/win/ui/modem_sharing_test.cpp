@@ -18,14 +18,17 @@
 #include "dialogs/DIALOG_MODEMS.h"
 #include "modem/modem_dialogs.h"
 #include "smsc/dialog_smsc.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fast_clock.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/process_setup.h"
+#include "tests/support/running_gateway.h"
 #include "tests/support/services.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_sheet.h"
 
 namespace {
 using namespace tarvex::test;
