@@ -27,8 +27,10 @@ have_cmd python3 || need+=(python3)
 have_cmd socat || need+=(socat)
 have_cmd ser2net || have_file /usr/sbin/ser2net || need+=(ser2net)
 # test peers: the CIMD2 SMSC emulator of Kannel (it needs the MariaDB client
-# library) and an HTTP proxy
+# library), Kannel's WAP gateway and an HTTP proxy
 have_file /usr/lib/kannel/test/test_cimd2 || need+=(kannel-extras)
+# the WAP gateway (bearerbox with wapbox) that WAPDIAL.DLL's WSP client meets
+have_file /usr/sbin/wapbox || need+=(kannel)
 dpkg -s libmariadb3 >/dev/null 2>&1 || need+=(libmariadb3)
 have_cmd tinyproxy || have_file /usr/bin/tinyproxy || need+=(tinyproxy)
 # the installer and the operator's guide (make dist)

@@ -72,6 +72,10 @@ ModemSim::ModemSim(const ModemSimOptions& o) : port_(o.port) {
       << ",\"cops-after\":" << o.copsAfter << ",\"cpms-errors\":" << o.cpmsErrors << ",\"csms\":" << JsonMap(o.csms)
       << ",\"cmgf\":" << JsonMap(o.cmgf) << ",\"cmgs\":" << JsonString(o.cmgs) << ",\"resets\":" << JsonList(o.resets);
   if (!o.cfunTest.empty()) cfg << ",\"cfun-test\":" << JsonString(o.cfunTest);
+  cfg << ",\"gprs\":" << (o.gprs ? "true" : "false") << ",\"contexts\":{";
+  for (const auto& [cid, apn] : o.contexts)
+    cfg << (cid == o.contexts.begin()->first ? "" : ",") << "\"" << cid << "\":" << JsonString(apn);
+  cfg << "}";
   cfg << ",\"answers\":{";
   bool first = true;
   for (const auto& [cmd, list] : o.answers) {

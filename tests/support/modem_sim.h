@@ -38,6 +38,8 @@ struct ModemSimOptions {
   std::string cmgs = "prompt";              // prompt, error, ok, silent
   std::vector<std::string> resets = {"AT+CFUN=1,1", "AT*E2RESET", "AT!RESET", "AT+CFUN=1"};
   std::map<std::string, std::vector<std::string>> answers;  // scripted answers, in turn
+  std::map<unsigned, std::string> contexts;  // GPRS contexts: cid -> APN (AT+CGDCONT)
+  bool gprs = true;                          // false: +CGDCONT commands get ERROR
   unsigned idleSeconds = 60;
   unsigned maxLifeSeconds = 300;
 };

@@ -33,6 +33,10 @@ Usage: modem_sim.py --config FILE   (a JSON object; keys below)
   cmgf          {"0": "OK"|"ERROR", "1": ...}                   default all OK
   cmgs          "prompt", "error", "ok" or "silent"            default "prompt"
   resets        reset commands accepted, e.g. ["AT+CFUN=1,1"]  default all four
+  contexts      GPRS contexts {"1": "internet"} (cid: APN, type IP),
+                listed by AT+CGDCONT?, defined by AT+CGDCONT=<cid>,"IP","<apn>"
+                (cids 1 to 16)                                default {}
+  gprs          false: every +CGDCONT command gets ERROR       default true
   answers       {command: [answer, ...]}: the n-th time a command is heard
                 it gets the n-th answer verbatim (the last one repeats);
                 "" is silence. Takes precedence over everything above.
@@ -66,6 +70,7 @@ class Modem:
         self.heard = {}
         self.line = b""
         self.prompt = None  # text typed at the send prompt
+        self.contexts = {int(k): v for k, v in cfg.get("contexts", {}).items()}
 
     def feed(self, data, speed):
         right = self.cfg.get("speed", 9600) in (0, speed)
@@ -185,6 +190,8 @@ class Modem:
             return "\r\n+CSMS: %s1,1,1\r\n\r\nOK\r\n" % ("0," if key == "?" else "")
         if body.startswith("+CMGF="):
             return OK if self.cfg.get("cmgf", {}).get(body[len("+CMGF="):], "OK") == "OK" else ERROR
+        if body.startswith("+CGDCONT"):
+            return self.cgdcont(line[2:])
         if body.startswith("+CMGS="):
             mode = self.cfg.get("cmgs", "prompt")
             if mode == "prompt":
@@ -196,6 +203,31 @@ class Modem:
                 return OK
             return ""
         return ERROR
+
+
+    def cgdcont(self, body):
+        if not self.cfg.get("gprs", True):
+            return ERROR
+        if body.upper() == "+CGDCONT?":
+            lines = "".join('+CGDCONT: %d,"IP","%s","0.0.0.0",0,0\r\n' % (cid, apn)
+                            for cid, apn in sorted(self.contexts.items()))
+            return "\r\n" + lines + "\r\nOK\r\n"
+        if body.upper() == "+CGDCONT=?":
+            return '\r\n+CGDCONT: (1-16),"IP",,,(0-2),(0-4)\r\n\r\nOK\r\n'
+        args = body[len("+CGDCONT="):].split(",")
+        try:
+            cid = int(args[0])
+        except ValueError:
+            return ERROR
+        if not 1 <= cid <= 16:
+            return ERROR
+        if len(args) == 1:  # AT+CGDCONT=<cid> undefines it
+            self.contexts.pop(cid, None)
+            return OK
+        if len(args) < 3 or args[1].strip('"').upper() != "IP":
+            return ERROR
+        self.contexts[cid] = args[2].strip('"')
+        return OK
 
 
 def main():

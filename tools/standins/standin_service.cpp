@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 
+#include "base/modem_share_rules.h"
 #include "win/module_path.h"
 
 namespace {
@@ -74,6 +77,75 @@ HANDLE CreateBlock() {
   return h;
 }
 
+// Modems this service holds the way the gateway does (contracts/wapdial.h):
+// it owns the modem's mutex, and with `yield` gives it up as soon as the
+// request event says someone waits.
+struct HeldModem {
+  HANDLE mutex = nullptr;
+  HANDLE request = nullptr;
+  bool yield = false;
+};
+std::map<std::string, HeldModem> g_modems;  // by modem key
+
+HANDLE SharedObject(bool mutex, const std::string& name) {
+  SECURITY_DESCRIPTOR sd;
+  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE);
+  SECURITY_ATTRIBUTES sa = {sizeof sa, &sd, FALSE};
+  for (const char* ns : {"Global\\", "Local\\"}) {
+    std::string full = ns + name;
+    HANDLE h = mutex ? CreateMutexA(&sa, FALSE, full.c_str()) : CreateEventA(&sa, TRUE, FALSE, full.c_str());
+    if (h) return h;
+  }
+  return nullptr;
+}
+
+void HoldModem(const std::string& name, bool yield) {
+  std::string key = tarvex::modemshare::ModemKey(name);
+  if (key.empty() || g_modems.count(key)) return;
+  HeldModem m;
+  m.mutex = SharedObject(true, tarvex::modemshare::LockObjectName(key));
+  m.request = SharedObject(false, tarvex::modemshare::RequestObjectName(key));
+  DWORD r = m.mutex ? WaitForSingleObject(m.mutex, 0) : WAIT_FAILED;
+  if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) {
+    Log("modem busy " + key);
+    if (m.mutex) CloseHandle(m.mutex);
+    if (m.request) CloseHandle(m.request);
+    return;
+  }
+  m.yield = yield;
+  g_modems[key] = m;
+  Log("modem held " + key);
+}
+
+void ReleaseModem(const std::string& key, const char* why) {
+  auto it = g_modems.find(key);
+  if (it == g_modems.end()) return;
+  ReleaseMutex(it->second.mutex);
+  CloseHandle(it->second.mutex);
+  if (it->second.request) CloseHandle(it->second.request);
+  g_modems.erase(it);
+  Log(std::string(why) + " " + key);
+}
+
+// A waiting configuration program gets a yielding modem at once.
+void WatchRequests() {
+  for (auto it = g_modems.begin(); it != g_modems.end();) {
+    auto next = std::next(it);
+    if (it->second.request && WaitForSingleObject(it->second.request, 0) == WAIT_OBJECT_0) {
+      if (it->second.yield) ReleaseModem(it->first, "modem handed over");
+    }
+    it = next;
+  }
+}
+
+std::string RestOfLine(std::istringstream& words) {
+  std::string rest;
+  std::getline(words, rest);
+  size_t start = rest.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : rest.substr(start);
+}
+
 void ObeyCommands(unsigned char* block) {
   std::string path = g_base + ".CMD";
   std::ifstream in(path);
@@ -86,6 +158,10 @@ void ObeyCommands(unsigned char* block) {
     if (verb == "byte") {
       unsigned offset = 0, value = 0;
       if (words >> offset >> value && offset < 4096) block[offset] = (unsigned char)value;
+    } else if (verb == "holdmodem" || verb == "yieldmodem") {
+      HoldModem(RestOfLine(words), verb == "yieldmodem");
+    } else if (verb == "releasemodem") {
+      ReleaseModem(tarvex::modemshare::ModemKey(RestOfLine(words)), "modem released");
     } else if (verb == "ignorestop") {
       int on = 0;
       if (words >> on) InterlockedExchange(&g_ignoreStop, on ? 1 : 0);
@@ -112,12 +188,14 @@ void WINAPI ServiceMain(DWORD, char**) {
   Log("running");
   while (WaitForSingleObject(g_stopEvent, 100) == WAIT_TIMEOUT) {
     ObeyCommands(block);
+    WatchRequests();
     if (block[0] == 1) {
       Log("stop: request byte");
       Report(SERVICE_STOP_PENDING);
       break;
     }
   }
+  while (!g_modems.empty()) ReleaseModem(g_modems.begin()->first, "modem released");
   UnmapViewOfFile(block);
   CloseHandle(mapping);
   Log("stopped");

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "contracts/bindings.h"
 #include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_ADDMODEM.h"
 #include "dialogs/DIALOG_MODEMS.h"
@@ -59,6 +60,9 @@ class ModemDialogs : public ::testing::Test {
     PrepareOnce();
     tarvex::modem::ConnectToSmscPage();
     tarvex::modem::SetMmsSettingsOpener(tarvex::modem::OpenMmsSettings);
+    // this program's layout has no WAPDIAL.DLL beside it, so the page's Test
+    // takes the path that stops the gateway (ui_modem_sharing_test has it)
+    DeleteFileA((ProgramDirForTests() + "WAPDIAL.DLL").c_str());
   }
 };
 
@@ -337,6 +341,7 @@ TEST_F(ModemPage, TestWithTheGatewayRunningStopsAndStartsIt) {
   DeleteFileA(log.c_str());
   RunningGateway gateway;
   ASSERT_TRUE(gateway.running);
+  ASSERT_FALSE(tarvex::WapDialOnFirstUse().Bound());
   Open();
   MessageBoxRecorder boxes;
   boxes.Answer(IDYES);
