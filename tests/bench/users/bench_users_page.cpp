@@ -35,10 +35,10 @@ double Ms() {
 
 void Line(const char* what, double ms, double goal) {
   if (goal <= 0) {
-    printf("  %-58s %9.2f ms\n", what, ms);
+    printf("  %-64s %9.2f ms\n", what, ms);
     return;
   }
-  printf("  %-58s %9.2f ms   goal < %g ms%s\n", what, ms, goal, ms < goal ? "" : "   MISSED");
+  printf("  %-64s %9.2f ms   goal < %g ms%s\n", what, ms, goal, ms < goal ? "" : "   MISSED");
 }
 
 void Pump() {
@@ -154,7 +154,7 @@ int main() {
     UpdateWindow(List(page));
     worstStep = std::max(worstStep, Ms() - s);
   }
-  char label[96];
+  char label[128];
   snprintf(label, sizeof label, "scroll through the whole list, page by page (%d pages)", (count + perPage - 1) / perPage);
   Line(label, Ms() - t, 0);
   Line("  slowest page of the scroll", worstStep, 50);
@@ -243,8 +243,8 @@ int main() {
     tarvex::IniDeleteKey(tarvex::App().iniPath, "Inbound SMS Routing", key.c_str());
     removals.push_back(Ms() - t);
   }
-  spread("write one routing key into the 1 MB PELDOR.INI", writes, 0);
-  spread("delete one routing key from the 1 MB PELDOR.INI", removals, 0);
+  spread("routing key written into the 1 MB PELDOR.INI", writes, 0);
+  spread("routing key deleted from the 1 MB PELDOR.INI", removals, 0);
   int left = (int)SendMessageA(List(page), LVM_GETITEMCOUNT, 0, 0);
   DestroyWindow(sheet);
   UnhookWindowsHookEx(g_cbt);
