@@ -125,7 +125,6 @@ int main() {
   g_hook = SetWindowsHookExA(WH_CALLWNDPROCRET, AnswerEditor, nullptr, GetCurrentThreadId());
   g_cbt = SetWindowsHookExA(WH_CBT, WatchEditor, nullptr, GetCurrentThreadId());
 
-  double t = Ms();
   PROPSHEETPAGEA psp = {};
   psp.dwSize = sizeof psp;
   psp.hInstance = GetModuleHandleA(nullptr);
@@ -137,6 +136,10 @@ int main() {
   h.pszCaption = "SMS Users";
   h.nPages = 1;
   h.ppsp = &psp;
+  // The first window of the process also pays for what every first window
+  // does under Wine (fonts, classes, the first read of PELDOR.INI); the page
+  // made a second time is what a running program pays when the tab is chosen.
+  double t = Ms();
   HWND sheet = (HWND)PropertySheetA(&h);
   HWND page = PropSheet_GetCurrentPageHwnd(sheet);
   UpdateWindow(sheet);
@@ -144,6 +147,13 @@ int main() {
   int count = (int)SendMessageA(List(page), LVM_GETITEMCOUNT, 0, 0);
   printf("SMS Users page, %d users:\n", count);
   Line("page created and first painted", ready, 200);
+  DestroyWindow(sheet);
+  Pump();
+  t = Ms();
+  sheet = (HWND)PropertySheetA(&h);
+  page = PropSheet_GetCurrentPageHwnd(sheet);
+  UpdateWindow(sheet);
+  Line("page created again and first painted (program running)", Ms() - t, 200);
 
   int perPage = std::max(1, (int)SendMessageA(List(page), LVM_GETCOUNTPERPAGE, 0, 0));
   double worstStep = 0;
