@@ -9,17 +9,12 @@
 #include "server/smpp_server_charset.h"
 #include "win/config.h"
 #include "win/ini.h"
+#include "win/window_text.h"
 
 namespace tarvex {
 namespace {
 // Text fields are kept as typed; this is the most a field hands over.
 constexpr int kFieldMax = 259;
-
-std::string FieldText(HWND dialog, int id) {
-  char buf[kFieldMax + 1] = {};
-  GetDlgItemTextA(dialog, id, buf, sizeof buf);
-  return buf;
-}
 
 void Load(HWND dialog) {
   const std::string& ini = App().iniPath;
@@ -44,14 +39,14 @@ void WriteTextOrDelete(const char* key, const std::string& text) {
 void Save(HWND dialog) {
   const std::string& ini = App().iniPath;
   IniWriteYesOrDelete(ini, "SMPP", "UseTLV", IsDlgButtonChecked(dialog, IDC_SMPPSERVER_TLV) == BST_CHECKED);
-  WriteTextOrDelete("SMPPServerEnquireLink", FieldText(dialog, IDC_SMPPSERVER_ENQUIRE));
+  WriteTextOrDelete("SMPPServerEnquireLink", DialogItemText(dialog, IDC_SMPPSERVER_ENQUIRE, kFieldMax));
   LRESULT sel = SendDlgItemMessageA(dialog, IDC_SMPPSERVER_CHARSET, CB_GETCURSEL, 0, 0);
   const ServerCharset& c = kServerCharsets[(sel >= 0 && size_t(sel) < kServerCharsets.size()) ? size_t(sel) : 0];
   for (auto [key, value] : {std::pair{"SMSCCharset", c.charset}, std::pair{"SMSCCharsetDefault", c.charsetDefault}}) {
     if (*value) IniWrite(ini, "SMPP", key, value);
     else IniDeleteKey(ini, "SMPP", key);
   }
-  WriteTextOrDelete("SMPPServerMaxConnectionsPerUser", FieldText(dialog, IDC_SMPPSERVER_MAXCONN));
+  WriteTextOrDelete("SMPPServerMaxConnectionsPerUser", DialogItemText(dialog, IDC_SMPPSERVER_MAXCONN, kFieldMax));
 }
 }  // namespace
 

@@ -21,6 +21,8 @@
 #include "win/ini.h"
 #include "win/msgbox.h"
 #include "win/page.h"
+#include "win/wait_cursor.h"
+#include "win/window_text.h"
 
 namespace tarvex {
 namespace {
@@ -64,12 +66,8 @@ constexpr int kSmppSslControls[] = {IDC_WEB_SMPPSSLPORT_LABEL, IDC_WEB_SMPPSSLPO
 
 const std::string& Ini() { return App().iniPath; }
 
-std::string ItemText(HWND page, int id, size_t max = 1023) {
-  std::string buf(max + 1, '\0');
-  UINT n = GetDlgItemTextA(page, id, buf.data(), int(max + 1));
-  buf.resize(n);
-  return buf;
-}
+// The most a port field hands over.
+constexpr size_t kPortTextMax = 1023;
 
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void Check(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
@@ -172,7 +170,7 @@ void Load(HWND page) {
 }
 
 void AddAddress(HWND page, const AddressList& l) {
-  std::string text = ItemText(page, l.field, kRestrictionEntryMax);
+  std::string text = DialogItemText(page, l.field, kRestrictionEntryMax);
   if (text.empty()) return;
   if (ListHolds(page, l.list, text)) {
     SetDlgItemTextA(page, l.field, "");
@@ -188,9 +186,8 @@ void AddAddress(HWND page, const AddressList& l) {
     // would read "1.2" or "300" as an address of its own.
     std::optional<std::string> resolved;
     if (a.kind == AddressKind::HostName) {
-      HCURSOR old = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
+      WaitCursor wait;
       resolved = ResolveHostName(a.trimmed);
-      SetCursor(old);
     }
     if (!resolved) {
       AppMessageBox(page, StrFormat("Host name %s not resolved", a.trimmed.c_str()), MB_OK | MB_ICONERROR);
@@ -259,10 +256,10 @@ void WritePortOrDelete(const char* key, unsigned port) {
 bool Apply(HWND page) {
   const std::string& ini = Ini();
   const bool cert = App().serverCert;
-  unsigned web = ParsePort(ItemText(page, IDC_WEB_PORT));
-  unsigned ssl = cert ? ParsePort(ItemText(page, IDC_WEB_SSLPORT)) : 0;
-  unsigned smpp = ParsePort(ItemText(page, IDC_WEB_SMPPPORT));
-  unsigned smppSsl = App().sslAvailable ? ParsePort(ItemText(page, IDC_WEB_SMPPSSLPORT)) : 0;
+  unsigned web = ParsePort(DialogItemText(page, IDC_WEB_PORT, kPortTextMax));
+  unsigned ssl = cert ? ParsePort(DialogItemText(page, IDC_WEB_SSLPORT, kPortTextMax)) : 0;
+  unsigned smpp = ParsePort(DialogItemText(page, IDC_WEB_SMPPPORT, kPortTextMax));
+  unsigned smppSsl = App().sslAvailable ? ParsePort(DialogItemText(page, IDC_WEB_SMPPSSLPORT, kPortTextMax)) : 0;
   // A disabled SMPP server is written as off, so its ports cannot clash.
   if (!Checked(page, IDC_WEB_SMPP_ENABLE)) smpp = smppSsl = 0;
   PortCheck check = CheckPorts(web, ssl, smpp, smppSsl);

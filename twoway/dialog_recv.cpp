@@ -20,6 +20,7 @@
 #include "win/msgbox.h"
 #include "win/page.h"
 #include "win/shared_dialogs.h"
+#include "win/window_text.h"
 
 namespace tarvex {
 namespace {
@@ -57,12 +58,6 @@ constexpr int kUrlControls[] = {IDC_RECV_POSTURL_LABEL, IDC_RECV_POSTURL};
 
 const std::string& Ini() { return App().iniPath; }
 
-std::string ItemText(HWND page, int id, size_t max = kCommandTextMax) {
-  std::string buf(max + 1, '\0');
-  UINT n = GetDlgItemTextA(page, id, buf.data(), int(max + 1));
-  buf.resize(n);
-  return buf;
-}
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void Check(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 void Enable(HWND page, int id, bool on) { EnableWindow(GetDlgItem(page, id), on ? TRUE : FALSE); }
@@ -244,10 +239,10 @@ bool CommandAcceptable(HWND page, const std::string& command) {
 }
 
 void AddLine(HWND page) {
-  std::string command = ItemText(page, IDC_RECV_COMMAND);
+  std::string command = DialogItemText(page, IDC_RECV_COMMAND, kCommandTextMax);
   if (!CommandAcceptable(page, command)) return;
-  std::string prefix = CommandPrefix(ItemText(page, IDC_RECV_PREFIX));
-  std::string phones = ItemText(page, IDC_RECV_PHONES);
+  std::string prefix = CommandPrefix(DialogItemText(page, IDC_RECV_PREFIX, kCommandTextMax));
+  std::string phones = DialogItemText(page, IDC_RECV_PHONES, kCommandTextMax);
   int replace = -1;
   if (g_recv.editIndex < 0) {
     replace = FindCommandLine(Lines(page), prefix, phones);
@@ -295,12 +290,12 @@ void Apply(HWND page) {
   bool sms = Checked(page, IDC_RECV_SMS);
   IniWrite(ini, "PELDOR", "ReceiveSMS", YesNo(sms));
   IniWrite(ini, "PELDOR", "ReceiveMMS", YesNo(sms && Checked(page, IDC_RECV_MMS)));
-  std::string url = NormalisePostUrl(ItemText(page, IDC_RECV_POSTURL, kPostUrlMax));
+  std::string url = NormalisePostUrl(DialogItemText(page, IDC_RECV_POSTURL, kPostUrlMax));
   if (url.empty()) {
     IniDeleteKey(ini, "PELDOR", "2WayMMSPostURL");
   } else {
     IniWrite(ini, "PELDOR", "2WayMMSPostURL", url);
-    if (url != ItemText(page, IDC_RECV_POSTURL, kPostUrlMax)) {
+    if (url != DialogItemText(page, IDC_RECV_POSTURL, kPostUrlMax)) {
       bool was = g_recv.loading;
       g_recv.loading = true;  // the field shows what was saved; no new edit
       SetDlgItemTextA(page, IDC_RECV_POSTURL, url.c_str());

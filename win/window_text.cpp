@@ -24,6 +24,12 @@ std::string WindowText(HWND window) {
 
 std::string DialogItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
+std::string DialogItemText(HWND dialog, int id, size_t maxChars) {
+  std::string text = DialogItemText(dialog, id);
+  if (text.size() > maxChars) text.resize(maxChars);
+  return text;
+}
+
 std::string ListBoxItemText(HWND list, int index) { return ListText(list, LB_GETTEXTLEN, LB_GETTEXT, index); }
 std::string ComboItemText(HWND combo, int index) { return ListText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, index); }
 

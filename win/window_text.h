@@ -8,6 +8,8 @@
 namespace tarvex {
 std::string WindowText(HWND window);
 std::string DialogItemText(HWND dialog, int id);
+// At most `maxChars` characters of it: what a field limited to that hands over.
+std::string DialogItemText(HWND dialog, int id, size_t maxChars);
 // "" when the index is out of range.
 std::string ListBoxItemText(HWND list, int index);
 std::string ComboItemText(HWND combo, int index);

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/ini_fixture.h"
+#include "tests/support/process_setup.h"
 
 namespace tarvex::test {
 namespace {

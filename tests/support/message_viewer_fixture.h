@@ -4,7 +4,7 @@
 //
 //   MessageDirs dirs;                               // fresh queue, SMS-IN, MMS-IN
 //   WriteAgedFile(dirs.queue + "sub\\a.REQ", "[SMS]\r\nPhoneNumber=1\r\n", 3);
-//   DialogDriver driver;
+//   WindowDriver driver;
 //   driver.When("Outbound SMS Queue", [](HWND d) {
 //     EXPECT_EQ(ListRows(d).size(), 1u);
 //     ClickButton(d, IDOK);

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "base/caption.h"
-#include "tests/support/window_finder.h"
+#include "tests/support/window_query.h"
 
 namespace tarvex::test {
 namespace {
@@ -49,7 +49,7 @@ ProgramRun RunProgram(const std::string& exe, const std::string& arguments, cons
       CloseHandle(pi.hProcess);
       return run;
     }
-    HWND box = FindDialog(caption, pi.dwProcessId);
+    HWND box = FindTopWindow({.pid = pi.dwProcessId, .caption = caption, .className = "#32770"});
     if (!box || box == answered) continue;
     run.boxes.push_back(MessageBoxText(box));
     int button = pressed < options.presses.size() ? options.presses[pressed] : options.fallback;

@@ -1,6 +1,6 @@
 // The real TARVEXCFG.EXE run from a layout of files in a temp directory (its
-// program-data directory, so PELDOR.INI lives beside it), and its windows
-// found and read from outside as a user's tools would.
+// program-data directory, so PELDOR.INI lives beside it); its windows are
+// found with tests/support/window_query.h.
 #pragma once
 #include <windows.h>
 
@@ -30,13 +30,4 @@ class ProgramLayout {
   HANDLE process_ = nullptr;
   DWORD pid_ = 0;
 };
-
-// A top-level window of `pid` (0: any process) with this caption and class
-// (nullptr: any), waiting up to `ms`.
-HWND FindProcessWindow(DWORD pid, const char* caption, const char* className, DWORD ms);
-// A top-level sheet window whose process is not `pid`.
-HWND FindSheetOtherThan(DWORD pid, DWORD ms);
-DWORD ProcessOf(HWND w);
-// Tab titles of a sheet in another process.
-std::vector<std::string> RemoteTabTitles(HWND sheet);
 }  // namespace tarvex::test

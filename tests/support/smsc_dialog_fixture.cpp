@@ -4,7 +4,9 @@
 #include "dialogs/DIALOG_MODEMS.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "smsc/dialog_smsc.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/controls.h"
+#include "tests/support/process_setup.h"
+#include "tests/support/test_sheet.h"
 
 namespace tarvex::test {
 void SmscDialogTest::SetUp() { PrepareOnce(); }

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/dialog_driver.h"
+#include "tests/support/test_sheet.h"
+#include "tests/support/window_driver.h"
 
 namespace tarvex::test {
 class SmscDialogTest : public ::testing::Test {
@@ -42,7 +43,7 @@ class SmscDialogTest : public ::testing::Test {
 
   std::unique_ptr<TestSheet> sheet_;
   HWND page_ = nullptr;
-  DialogDriver driver_;
+  WindowDriver driver_;
 };
 
 // The pending items of a list entry after the display text and the name.

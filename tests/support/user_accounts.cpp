@@ -2,10 +2,11 @@
 
 #include <windows.h>
 
-#include "win/config.h"
 #include "contracts/userstore.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/ini_fixture.h"
+#include "tests/support/process_setup.h"
 #include "tests/support/tempdir.h"
+#include "win/config.h"
 
 namespace tarvex::test {
 namespace {

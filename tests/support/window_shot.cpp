@@ -3,9 +3,9 @@
 #include <fstream>
 #include <vector>
 
-#include "tests/support/sheet_driver.h"
 #include "tests/support/smpp_peer.h"
 #include "tests/support/unix_process.h"
+#include "tests/support/window_driver.h"
 
 namespace tarvex::test {
 namespace {

@@ -23,6 +23,7 @@
 #include "tests/support/real_program.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
+#include "tests/support/window_query.h"
 
 namespace {
 using namespace tarvex::test;
@@ -137,7 +138,7 @@ class Installer : public ::testing::Test {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return nullptr;
-    return FindProcessWindow(pi.dwProcessId, tarvex::kAppCaption, nullptr, 30000);
+    return FindTopWindow({.pid = pi.dwProcessId, .caption = tarvex::kAppCaption}, 30000);
   }
 
   // The uninstaller runs a copy of itself from the temporary directory and

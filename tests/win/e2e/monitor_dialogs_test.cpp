@@ -12,6 +12,7 @@
 #include "dialogs/DIALOG_SERVICE.h"
 #include "dialogs/DIALOG_STATUS.h"
 #include "tests/support/real_program.h"
+#include "tests/support/window_query.h"
 
 namespace {
 using namespace tarvex::test;
@@ -34,7 +35,7 @@ TEST(MonitorDialogs, FirstPageButtonsOpenTheViewerAndTheAlertDialog) {
     WritePrivateProfileStringA("PELDOR", "Modem1", "SMPP - smsc.example:2775", program.Ini().c_str());
     WritePrivateProfileStringA("PELDOR", "StatusDialogEnabled", c.statusDialog, program.Ini().c_str());
     ASSERT_TRUE(program.Start());
-    HWND sheet = FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
+    HWND sheet = FindTopWindow({.pid = program.pid(), .caption = tarvex::kAppCaption}, kOpenMs);
     ASSERT_NE(sheet, nullptr) << c.statusDialog;
     HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     ASSERT_NE(page, nullptr);
@@ -47,7 +48,7 @@ TEST(MonitorDialogs, FirstPageButtonsOpenTheViewerAndTheAlertDialog) {
       ASSERT_NE(button, nullptr) << b.title;
       EXPECT_TRUE(IsWindowEnabled(button)) << c.statusDialog << " " << b.title;
       PostMessageA(page, WM_COMMAND, MAKEWPARAM(b.id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-      HWND dialog = FindProcessWindow(program.pid(), b.title, nullptr, kOpenMs);
+      HWND dialog = FindTopWindow({.pid = program.pid(), .caption = b.title}, kOpenMs);
       ASSERT_NE(dialog, nullptr) << c.statusDialog << " " << b.title;
       PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
       EXPECT_TRUE(Gone(dialog)) << b.title;

@@ -12,7 +12,7 @@
 #include "base/caption.h"
 #include "tests/support/real_program.h"
 #include "tests/support/smpp_peer.h"
-#include "tests/support/window_finder.h"
+#include "tests/support/window_query.h"
 
 namespace {
 using namespace tarvex::test;
@@ -27,7 +27,7 @@ void WriteIni(const std::string& file, const char* key, const char* value) {
 // Starts the program and waits for its sheet.
 HWND StartSheet(ProgramLayout& program) {
   if (!program.Start()) return nullptr;
-  return FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
+  return FindTopWindow({.pid = program.pid(), .caption = tarvex::kAppCaption}, kOpenMs);
 }
 
 // Cancel on an unchanged sheet closes it; with Modem1 empty nothing is asked.
@@ -73,7 +73,7 @@ TEST(ProgramSheet, ALaterTriggerRelaunchesTheProgram) {
   RecordProperty("exit_after_trigger_ms", (int)tookMs);
   printf("relaunch: first copy ended %lu ms after the trigger was written\n", (unsigned long)tookMs);
 
-  HWND second = FindSheetOtherThan(program.pid(), kOpenMs);
+  HWND second = FindTopWindow({.notPid = program.pid(), .caption = tarvex::kAppCaption}, kOpenMs);
   ASSERT_NE(second, nullptr) << "a new copy should have been started";
   DWORD pid = ProcessOf(second);
   HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, pid);
@@ -113,7 +113,7 @@ TEST(ProgramSheet, ALaterTriggerWaitsForTheConnectionTestThatIsRunning) {
   HWND box = nullptr;
   for (int i = 0; i < 900 && (box == nullptr || box == sheet); ++i) {
     Sleep(50);
-    box = FindProcessWindow(program.pid(), tarvex::kAppCaption, "#32770", 0);
+    box = FindTopWindow({.pid = program.pid(), .caption = tarvex::kAppCaption, .className = "#32770"}, 0);
   }
   ASSERT_NE(box, nullptr);
   ASSERT_NE(box, sheet);
@@ -123,7 +123,7 @@ TEST(ProgramSheet, ALaterTriggerWaitsForTheConnectionTestThatIsRunning) {
   EXPECT_EQ(program.WaitExit(10000), 0u) << "the relaunch must follow once the test has ended";
   WriteIni(program.Ini(), "Modem1", nullptr);  // so the copy closes without asking about the service
 
-  HWND second = FindSheetOtherThan(program.pid(), kOpenMs);
+  HWND second = FindTopWindow({.notPid = program.pid(), .caption = tarvex::kAppCaption}, kOpenMs);
   ASSERT_NE(second, nullptr) << "a new copy should have been started";
   HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, ProcessOf(second));
   ASSERT_NE(h, nullptr);
@@ -144,7 +144,7 @@ TEST(ProgramSheet, AnEqualOrEarlierTriggerChangesNothing) {
     WriteIni(program.Ini(), "ConfigurationUpdateTriggerRestart", stamp);
     EXPECT_EQ(program.WaitExit(2000), DWORD(STILL_ACTIVE)) << "trigger \"" << stamp << "\"";
   }
-  EXPECT_EQ(FindSheetOtherThan(program.pid(), 0), nullptr);
+  EXPECT_EQ(FindTopWindow({.notPid = program.pid(), .caption = tarvex::kAppCaption}, 0), nullptr);
   EXPECT_EQ(CloseUnchanged(program, sheet), 0u);
 }
 
@@ -159,7 +159,7 @@ TEST(ProgramSheet, ClosingWithAConnectionAndNoServiceOffersToStartIt) {
   HWND box = nullptr;
   for (int i = 0; i < 300 && (box == nullptr || box == sheet); ++i) {
     Sleep(50);
-    box = FindProcessWindow(program.pid(), tarvex::kAppCaption, "#32770", 0);
+    box = FindTopWindow({.pid = program.pid(), .caption = tarvex::kAppCaption, .className = "#32770"}, 0);
   }
   ASSERT_NE(box, nullptr);
   ASSERT_NE(box, sheet);
@@ -186,7 +186,7 @@ TEST(ProgramSheet, StartRemovesTheVirtualisedDataCopy) {
   bool started = program.Start();
   SetEnvironmentVariableA("USERPROFILE", old);
   ASSERT_TRUE(started);
-  HWND sheet = FindProcessWindow(program.pid(), tarvex::kAppCaption, nullptr, kOpenMs);
+  HWND sheet = FindTopWindow({.pid = program.pid(), .caption = tarvex::kAppCaption}, kOpenMs);
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(GetFileAttributesA(store.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(GetFileAttributesA((profile.path() + "AppData\\Local\\VirtualStore").c_str()), INVALID_FILE_ATTRIBUTES)

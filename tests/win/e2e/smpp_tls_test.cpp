@@ -14,11 +14,11 @@
 #include "dialogs/DIALOG_SMPP.h"
 #include "smsc/dialog_smpp.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/modal_driver.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/smpp_peer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/unix_process.h"
+#include "tests/support/window_driver.h"
 #include "win/config.h"
 
 namespace {

@@ -15,21 +15,21 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "win/config.h"
 #include "contracts/bindings.h"
 #include "dialogs/DIALOG_ALERT.h"
 #include "monitor/dialog_alert.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/modal_driver.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/process_setup.h"
 #include "tests/support/services.h"
-#include "tests/support/sheet_driver.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/smtp_peer.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
 #include "tests/support/unix_process.h"
+#include "tests/support/window_driver.h"
+#include "win/config.h"
 
 namespace {
 using namespace tarvex;

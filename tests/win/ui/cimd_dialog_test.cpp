@@ -11,10 +11,11 @@
 #include "dialogs/DIALOG_MODEMS.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "tests/support/cimd_peer.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"
 #include "tests/support/smsc_dialog_fixture.h"
-#include "tests/support/smsc_fixture.h"
 
 namespace {
 using namespace tarvex::test;

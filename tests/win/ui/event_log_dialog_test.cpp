@@ -13,12 +13,10 @@
 
 #include "dialogs/DIALOG_EVENT.h"
 #include "monitor/dialog_event.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/memory_event_log.h"
-#include "tests/support/modal_driver.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/sheet_driver.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/window_driver.h"
 
 namespace {
 using namespace tarvex;

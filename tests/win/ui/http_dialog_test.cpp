@@ -9,17 +9,18 @@
 
 #include <fstream>
 
-#include "win/config.h"
 #include "dialogs/DIALOG_HTTP.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "tests/support/cimd_peer.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/smsc_dialog_fixture.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unix_process.h"
+#include "win/config.h"
 
 namespace {
 using namespace tarvex::test;

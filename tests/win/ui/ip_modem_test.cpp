@@ -16,14 +16,16 @@
 #include "dialogs/DIALOG_MODEMS.h"
 #include "modem/modem_dialogs.h"
 #include "smsc/dialog_smsc.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/fast_clock.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/process_setup.h"
 #include "tests/support/services.h"
 #include "tests/support/smpp_peer.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/test_sheet.h"
 #include "tests/support/unix_process.h"
 
 namespace {

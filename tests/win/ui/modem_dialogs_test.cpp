@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-#include "win/config.h"
 #include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_ADDMODEM.h"
 #include "dialogs/DIALOG_MODEMS.h"
@@ -19,15 +18,19 @@
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "modem/modem_dialogs.h"
 #include "smsc/dialog_smsc.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/fast_clock.h"
-#include "tests/support/modal_driver.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/modem_sim.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/process_setup.h"
+#include "tests/support/running_gateway.h"
 #include "tests/support/services.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_sheet.h"
+#include "tests/support/window_driver.h"
 #include "tests/support/window_shot.h"
+#include "win/config.h"
 
 namespace {
 using namespace tarvex::test;
@@ -176,7 +179,7 @@ class ModemPage : public ModemDialogs {
   }
   std::unique_ptr<TestSheet> sheet_;
   HWND page_ = nullptr;
-  DialogDriver driver_;
+  WindowDriver driver_;
 };
 
 std::vector<std::string> ComboItems(HWND d, int id) {

@@ -12,18 +12,18 @@
 #include "monitor/delete_retry.h"
 #include "monitor/message_list.h"
 #include "monitor/message_viewers.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/message_viewer_fixture.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/sheet_driver.h"
+#include "tests/support/window_driver.h"
 
 namespace {
 using namespace tarvex::test;
 constexpr const char* kCaption = "Outbound SMS Queue";
 
 void RunViewer(const std::function<void(HWND)>& act) {
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When(kCaption, [&](HWND d) {
     act(d);
     PostClickButton(d, IDOK);
@@ -147,7 +147,7 @@ TEST(QueueViewer, ViewOpensTheFileInNotepad) {
   MessageDirs dirs;
   WriteAgedFile(dirs.queue + "Modem-1\\a.REQ", "[SMS]\r\nPhoneNumber=+1\r\n", 3);
   LaunchRecorder launches;
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When(kCaption, [&](HWND d) {
     ClickButton(d, IDC_SMSQ_VIEW);  // nothing selected
     EXPECT_TRUE(launches.launches.empty());

@@ -9,10 +9,10 @@
 #include "dialogs/DIALOG_SMSQ.h"
 #include "monitor/dialog_mmsview.h"
 #include "monitor/message_viewers.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/message_viewer_fixture.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/window_driver.h"
 
 namespace {
 using namespace tarvex::test;
@@ -42,7 +42,7 @@ TEST(ReceivedMmsViewer, ListsHeadersNewestFirst) {
   WriteAgedFile(dirs.mmsIn + "m2.HDR", "nothing we know\r\n", 10);
   WriteAgedFile(dirs.mmsIn + "sub\\deeper\\m3.HDR", kHeader, 1);
   SetDirectoryAge(dirs.mmsIn + "oldempty", 10);
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When(kCaption, [&](HWND d) {
     EXPECT_EQ(ColumnTitles(d), (std::vector<std::string>{"ID", "Sender", "Recipient", "Receive Time", "Subject"}));
     EXPECT_EQ(GetText(d, IDC_SMSQ_SUMMARY), "Received MMS Messages:  2 messages");
@@ -68,7 +68,7 @@ TEST(ReceivedMmsViewer, SummaryLine) {
   for (const Case& c : cases) {
     MessageDirs dirs;
     for (int i = 0; i < c.files; ++i) WriteAgedFile(dirs.mmsIn + "m" + std::to_string(i) + ".HDR", "", 1);
-    DialogDriver driver;
+    WindowDriver driver;
     driver.When(kCaption, [&](HWND d) {
       EXPECT_EQ(GetText(d, IDC_SMSQ_SUMMARY), c.summary);
       PostClickButton(d, IDOK);
@@ -81,7 +81,7 @@ TEST(ReceivedMmsViewer, DetailsShowTheHeaderAndOpenEachObjectSafely) {
   MessageDirs dirs;
   WriteAgedFile(dirs.mmsIn + "sub\\m1.HDR", kHeader, 5);
   LaunchRecorder launches;
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When(kCaption, [&](HWND d) {
     SelectRows(d, {0});
     PostClickButton(d, IDC_SMSQ_VIEW);
@@ -131,7 +131,7 @@ TEST(ReceivedMmsViewer, DetailsReadOnlyTheFirst8191Bytes) {
   file += line;
   WriteAgedFile(dirs.mmsIn + "big.HDR", file, 1);
   INT_PTR result = -1;
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When(kDetails, [&](HWND d) {
     EXPECT_EQ(GetText(d, IDC_MMSVIEW_HEADER), file.substr(0, 8191));
     EXPECT_EQ(ListItems(d, IDC_MMSVIEW_OBJECTS).size(), 1u);
@@ -165,7 +165,7 @@ TEST(ReceivedMmsViewer, DeleteRemovesHeaderAndContentOnlyInside) {
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   MessageBoxRecorder boxes;
   boxes.fallback = IDYES;
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When(kCaption, [&](HWND d) {
     ASSERT_EQ(ListRows(d).size(), 4u);
     SelectRows(d, {0, 1, 2, 3});

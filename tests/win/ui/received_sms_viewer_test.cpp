@@ -6,16 +6,17 @@
 
 #include "dialogs/DIALOG_SMSQ.h"
 #include "monitor/message_viewers.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/message_viewer_fixture.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/window_driver.h"
 
 namespace {
 using namespace tarvex::test;
 constexpr const char* kCaption = "Received SMS Messages";
 
 void RunViewer(const std::function<void(HWND)>& act) {
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When(kCaption, [&](HWND d) {
     act(d);
     PostClickButton(d, IDOK);

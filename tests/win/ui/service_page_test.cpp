@@ -20,11 +20,12 @@
 #include "monitor/dialog_event.h"
 #include "service/dialog_service.h"
 #include "service/service_control.h"
-#include "tests/support/modal_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/services.h"
-#include "tests/support/sheet_driver.h"
+#include "tests/support/sheet_steps.h"
 #include "tests/support/test_env.h"
+#include "tests/support/window_driver.h"
 #include "win/config.h"
 #include "win/ini.h"
 #include "win/page.h"
@@ -322,8 +323,8 @@ TEST_F(ServicePage, EventLogAndManageAlertsOpenTheDialogsTheProgramGives) {
   DriveSheet(ProgramPages(), [&](HWND sheet) {
     HWND page = CurrentPage(sheet);
     onWith = Enabled(page, IDC_SERVICE_EVENTLOG) && Enabled(page, IDC_SERVICE_ALERTS);
-    viewer = ClickAndDrive(page, IDC_SERVICE_EVENTLOG, "Event Log", [](HWND) {});
-    alerts = ClickAndDrive(page, IDC_SERVICE_ALERTS, "E-Mail System Alerts", [](HWND) {});
+    viewer = DriveModal([&] { Click(page, IDC_SERVICE_EVENTLOG); }, "Event Log", [](HWND) {});
+    alerts = DriveModal([&] { Click(page, IDC_SERVICE_ALERTS); }, "E-Mail System Alerts", [](HWND) {});
     PressSheetButton(sheet, PSBTN_CANCEL);
   });
   SetSharedDialogs({});

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "win/config.h"
 #include "dialogs/DIALOG_SMPPCLIENTS.h"
 #include "dialogs/DIALOG_USERINFO.h"
 #include "dialogs/DIALOG_USERSTATS.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/modal_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/process_setup.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
 #include "tests/support/user_accounts.h"
+#include "tests/support/window_driver.h"
 #include "tests/support/window_shot.h"
 #include "users/credit.h"
 #include "users/dialog_smppclients.h"
 #include "users/dialog_userstats.h"
+#include "win/config.h"
 
 namespace {
 using namespace tarvex::test;
@@ -148,7 +148,7 @@ TEST_F(SmppClients, EditUserKeepsTheNameAndUnknownUsersAreLeftAlone) {
   Drive([&](HWND dlg) {
     ASSERT_EQ(ListItems(dlg, IDC_SMPPCLIENTS_LIST), (std::vector<std::string>{"erin\t1 connection"}));
     SendDlgItemMessageA(dlg, IDC_SMPPCLIENTS_LIST, LB_SETCURSEL, 0, 0);
-    bool opened = ClickAndDrive(dlg, IDC_SMPPCLIENTS_EDIT, "Edit User", [](HWND editor) {
+    bool opened = DriveModal([&] { Click(dlg, IDC_SMPPCLIENTS_EDIT); }, "Edit User", [](HWND editor) {
       EXPECT_TRUE(GetWindowLongA(GetDlgItem(editor, IDC_USERINFO_NAME), GWL_STYLE) & ES_READONLY);
       SetText(editor, IDC_USERINFO_FULLNAME, "Erin E");
       Click(editor, IDOK);

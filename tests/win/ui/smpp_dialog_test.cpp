@@ -16,12 +16,16 @@
 #include "dialogs/DIALOG_SMPP.h"
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "smsc/dialog_smsc.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/process_setup.h"
+#include "tests/support/running_gateway.h"
 #include "tests/support/services.h"
 #include "tests/support/smpp_peer.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_sheet.h"
+#include "tests/support/window_driver.h"
 #include "win/config.h"
 #include "win/page.h"
 
@@ -94,7 +98,7 @@ class SmppDialog : public ::testing::Test {
   std::unique_ptr<SmppPeer> peer_;
   std::unique_ptr<TestSheet> sheet_;
   HWND page_ = nullptr;
-  DialogDriver driver_;
+  WindowDriver driver_;
 };
 
 TEST_F(SmppDialog, NewConnectionIsTestedSavedAndApplied) {

@@ -11,9 +11,11 @@
 #include "dialogs/DIALOG_SMPPADV.h"
 #include "smsc/dialog_smpp.h"
 #include "smsc/dialog_smppadv.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/process_setup.h"
+#include "tests/support/window_driver.h"
 #include "win/config.h"
 
 namespace {
@@ -22,7 +24,7 @@ using namespace tarvex::test;
 // Opens a dialog modally on `buffer`, runs `act` inside it, returns its result.
 INT_PTR Run(const char* templateName, DLGPROC proc, const char* caption, std::string* buffer,
             std::function<void(HWND)> act) {
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When(caption, std::move(act));
   INT_PTR r = DialogBoxParamA(GetModuleHandleA(nullptr), templateName, nullptr, proc, (LPARAM)buffer);
   EXPECT_EQ(driver.Pending(), 0u);

@@ -14,14 +14,17 @@
 #include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_MODEMS.h"
 #include "smsc/dialog_smsc.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/modal_driver.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
+#include "tests/support/process_setup.h"
+#include "tests/support/running_gateway.h"
 #include "tests/support/services.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_sheet.h"
 #include "tests/support/unwritable_file.h"
+#include "tests/support/window_driver.h"
 #include "win/config.h"
 #include "win/page.h"
 #include "win/shared_dialogs.h"
@@ -238,7 +241,7 @@ TEST_F(SmscPage, StatsShowsTheConnectionsDailyCounts) {
   Open();
   Select(0);
   std::vector<std::string> lines;
-  bool opened = ClickAndDrive(page_, IDC_MODEMS_STATS, "Statistics", [&](HWND dlg) {
+  bool opened = DriveModal([&] { Click(page_, IDC_MODEMS_STATS); }, "Statistics", [&](HWND dlg) {
     lines = ListItems(dlg, 101);
     Click(dlg, IDOK);
   });

@@ -17,12 +17,12 @@
 #include "dialogs/DIALOG_SSLCERT.h"
 #include "ssl/dialog_ssl.h"
 #include "ssl/dialog_sslcert.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/modal_driver.h"
+#include "tests/support/controls.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/sheet_driver.h"
+#include "tests/support/sheet_steps.h"
 #include "tests/support/test_env.h"
 #include "tests/support/unix_process.h"
+#include "tests/support/window_driver.h"
 #include "win/config.h"
 #include "win/ini.h"
 
@@ -107,7 +107,7 @@ class SslPage : public ::testing::Test {
   }
   // Opens the certificate dialog from the page and generates with `s`.
   void GenerateFromPage(HWND page, const Subject& s) {
-    bool opened = ClickAndDrive(page, IDC_SSL_GENERATE, kCertTitle, [&](HWND dialog) {
+    bool opened = DriveModal([&] { Click(page, IDC_SSL_GENERATE); }, kCertTitle, [&](HWND dialog) {
       Type(dialog, s);
       Click(dialog, IDOK);
     });
@@ -149,11 +149,11 @@ TEST_F(SslPage, WithCertificateItAsksAndOnlyYesOpensTheDialog) {
   DriveSheet(kTable, [&](HWND sheet) {
     HWND page = SslPageOf(sheet);
     boxes.Answer(IDNO);
-    openedAfterNo = ClickAndDrive(page, IDC_SSL_GENERATE, kCertTitle, [](HWND d) { Click(d, IDCANCEL); });
+    openedAfterNo = DriveModal([&] { Click(page, IDC_SSL_GENERATE); }, kCertTitle, [](HWND d) { Click(d, IDCANCEL); });
     boxes.Answer(IDCANCEL);
-    openedAfterCancel = ClickAndDrive(page, IDC_SSL_GENERATE, kCertTitle, [](HWND d) { Click(d, IDCANCEL); });
+    openedAfterCancel = DriveModal([&] { Click(page, IDC_SSL_GENERATE); }, kCertTitle, [](HWND d) { Click(d, IDCANCEL); });
     boxes.Answer(IDYES);
-    openedAfterYes = ClickAndDrive(page, IDC_SSL_GENERATE, kCertTitle, [](HWND d) { Click(d, IDCANCEL); });
+    openedAfterYes = DriveModal([&] { Click(page, IDC_SSL_GENERATE); }, kCertTitle, [](HWND d) { Click(d, IDCANCEL); });
     Click(page, IDC_SSL_REQUEST);
     PressSheetButton(sheet, PSBTN_CANCEL);
   });
@@ -217,7 +217,7 @@ TEST_F(SslPage, CertificateDialogChecksRequiredFieldsInOrder) {
   bool stillOpen = false;
   Subject s{};
   DriveSheet(kTable, [&](HWND sheet) {
-    ClickAndDrive(SslPageOf(sheet), IDC_SSL_GENERATE, kCertTitle, [&](HWND dialog) {
+    DriveModal([&] { Click(SslPageOf(sheet), IDC_SSL_GENERATE); }, kCertTitle, [&](HWND dialog) {
       for (const Step& step : steps) {
         step.fill(s);
         Type(dialog, s);
@@ -253,13 +253,13 @@ TEST_F(SslPage, SecondOpeningShowsPreviousValuesAndNewHostRescramblesThePassword
     HWND page = SslPageOf(sheet);
     GenerateFromPage(page, partial);
     boxes.Answer(IDYES);
-    ClickAndDrive(page, IDC_SSL_GENERATE, kCertTitle, [&](HWND dialog) {
+    DriveModal([&] { Click(page, IDC_SSL_GENERATE); }, kCertTitle, [&](HWND dialog) {
       shown = Shown(dialog);
       Type(dialog, renamed);
       Click(dialog, IDOK);
     });
     boxes.Answer(IDYES);
-    ClickAndDrive(page, IDC_SSL_GENERATE, kCertTitle, [&](HWND dialog) {
+    DriveModal([&] { Click(page, IDC_SSL_GENERATE); }, kCertTitle, [&](HWND dialog) {
       shownAfterRename = Shown(dialog);
       Click(dialog, IDCANCEL);
     });

@@ -21,16 +21,20 @@
 #include "monitor/counter_file.h"
 #include "monitor/dialog_status.h"
 #include "service/service_control.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
+#include "tests/support/msgbox_recorder.h"
+#include "tests/support/process_setup.h"
+#include "tests/support/running_gateway.h"
+#include "tests/support/services.h"
+#include "tests/support/sheet_steps.h"
+#include "tests/support/test_env.h"
+#include "tests/support/test_sheet.h"
+#include "tests/support/window_driver.h"
 #include "win/config.h"
 #include "win/msgbox.h"
 #include "win/page.h"
 #include "win/shared_dialogs.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/msgbox_recorder.h"
-#include "tests/support/services.h"
-#include "tests/support/sheet_driver.h"
-#include "tests/support/smsc_fixture.h"
-#include "tests/support/test_env.h"
 
 namespace {
 using namespace tarvex;
@@ -419,7 +423,7 @@ TEST_F(StatusPage, ViewLogFilesOffersTheLogFiltersAndOpensTheChosenFile) {
   Open();
   std::vector<std::string> filters;
   LRESULT selected = -1;
-  DialogDriver driver;
+  WindowDriver driver;
   driver.When("Open", [&](HWND dlg) {
     HWND types = GetDlgItem(dlg, 0x470);  // cmb1: the file types
     LRESULT n = SendMessageA(types, CB_GETCOUNT, 0, 0);

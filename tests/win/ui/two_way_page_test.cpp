@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "dialogs/DIALOG_RECV.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/process_setup.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_sheet.h"
 #include "twoway/dialog_recv.h"
 #include "win/config.h"
 #include "win/ini.h"

@@ -13,9 +13,10 @@
 #include "dialogs/DIALOG_SMSCTYPE.h"
 #include "dialogs/DIALOG_UCP.h"
 #include "tests/support/cimd_peer.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/smsc_dialog_fixture.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/ucp_peer.h"
 
 namespace {

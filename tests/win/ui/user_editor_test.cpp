@@ -7,17 +7,17 @@
 
 #include <cstring>
 
-#include "win/config.h"
 #include "contracts/userstore.h"
 #include "dialogs/DIALOG_USERINFO.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/modal_driver.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/smsc_fixture.h"
 #include "tests/support/user_accounts.h"
+#include "tests/support/window_driver.h"
 #include "tests/support/window_shot.h"
 #include "users/credit.h"
 #include "users/dialog_userinfo.h"
+#include "win/config.h"
 
 namespace {
 using namespace tarvex::test;

@@ -11,20 +11,21 @@
 
 #include <memory>
 
-#include "win/config.h"
-#include "debuglog/dialog_debug.h"
-#include "win/page.h"
 #include "base/scramble.h"
+#include "debuglog/dialog_debug.h"
 #include "dialogs/DIALOG_SMSUSERS.h"
 #include "dialogs/DIALOG_USERINFO.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/modal_driver.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/test_sheet.h"
 #include "tests/support/user_accounts.h"
+#include "tests/support/window_driver.h"
 #include "tests/support/window_shot.h"
 #include "users/credit.h"
 #include "users/dialog_smsusers.h"
+#include "win/config.h"
+#include "win/page.h"
 
 namespace {
 using namespace tarvex::test;
@@ -158,7 +159,7 @@ TEST_F(UsersPage, RenameCarriesTheDirectoryAndDropsTheOldRoutingKey) {
   WriteUserFile("alice", "2026.QTA", "q");
   Open();
   SelectOnly({0});
-  bool opened = ClickAndDrive(page_, IDC_SMSUSERS_EDIT, "Edit User", [](HWND dlg) {
+  bool opened = DriveModal([&] { Click(page_, IDC_SMSUSERS_EDIT); }, "Edit User", [](HWND dlg) {
     EXPECT_EQ(GetText(dlg, IDC_USERINFO_NAME), "alice");
     SetText(dlg, IDC_USERINFO_NAME, "alicia");
     Click(dlg, IDOK);
@@ -249,7 +250,7 @@ TEST_F(UsersPage, UnsafeNamesAreRefusedByTheEditor) {
   Open();
   MessageBoxRecorder boxes;
   const char* bad[] = {"..", "..\\x", "a/b", "C:\\x", "trail.", "CON", "nul.txt", "COM1"};
-  bool opened = ClickAndDrive(page_, IDC_SMSUSERS_ADD, "Edit User", [&](HWND dlg) {
+  bool opened = DriveModal([&] { Click(page_, IDC_SMSUSERS_ADD); }, "Edit User", [&](HWND dlg) {
     for (const char* name : bad) {
       SetText(dlg, IDC_USERINFO_NAME, name);
       Click(dlg, IDOK);
@@ -276,7 +277,7 @@ TEST_F(UsersPage, AddInsertsTheUserAndTypeAheadFindsIt) {
   for (int i = 0; i < 40; ++i)
     ASSERT_TRUE(AddAccount(Account("user" + std::to_string(100 + i)).Full("User number " + std::to_string(100 + i))));
   Open();
-  bool opened = ClickAndDrive(page_, IDC_SMSUSERS_ADD, "Edit User", [](HWND dlg) {
+  bool opened = DriveModal([&] { Click(page_, IDC_SMSUSERS_ADD); }, "Edit User", [](HWND dlg) {
     SetText(dlg, IDC_USERINFO_NAME, "Zoe");
     SetText(dlg, IDC_USERINFO_FULLNAME, "Zoe Z");
     Click(dlg, IDOK);

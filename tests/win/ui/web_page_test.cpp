@@ -14,12 +14,14 @@
 #include "dialogs/DIALOG_WEB.h"
 #include "server/dialog_smppserver.h"
 #include "server/dialog_web.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/modal_driver.h"
+#include "tests/support/controls.h"
+#include "tests/support/ini_fixture.h"
 #include "tests/support/msgbox_recorder.h"
-#include "tests/support/sheet_driver.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/process_setup.h"
+#include "tests/support/running_gateway.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_sheet.h"
+#include "tests/support/window_driver.h"
 #include "win/config.h"
 #include "win/page.h"
 
@@ -441,7 +443,7 @@ TEST_F(WebPage, SmppOptionsReadAndWrite) {
   for (const Case& c : cases) {
     bool opened = false;
     WithPage(c.ini, [&](TestSheet&, HWND page) {
-      opened = ClickAndDrive(page, IDC_WEB_SMPP_OPTIONS, kTitle, [&](HWND d) {
+      opened = DriveModal([&] { Click(page, IDC_WEB_SMPP_OPTIONS); }, kTitle, [&](HWND d) {
         EXPECT_EQ(GetText(d, IDC_SMPPSERVER_ENQUIRE), c.enquire) << c.name;
         EXPECT_EQ(ShownCharset(d), c.charset) << c.name;
         EXPECT_EQ(GetText(d, IDC_SMPPSERVER_MAXCONN), c.maxConn) << c.name;

@@ -8,14 +8,15 @@
 #include <string>
 
 #include "base/clock.h"
-#include "tests/support/fake_clock.h"
-#include "win/config.h"
 #include "monitor/counter_disk.h"
-#include "tests/support/smsc_fixture.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/ini_fixture.h"
+#include "tests/support/process_setup.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
 #include "users/credit.h"
 #include "users/user_files.h"
+#include "win/config.h"
 
 namespace {
 using namespace tarvex::users;

@@ -1,7 +1,10 @@
-// Drives the modal property sheet from inside its own message loop: a thread
-// timer fires once the sheet runs and hands the sheet window to the test,
-// which presses buttons and pumps messages as a user would. The production
-// path (PropertySheetA, modal) is the one under test.
+// The program's modal property sheet (PropertySheetA, the production path)
+// run under the window driver, and what a user does on a sheet.
+//
+//   size_t ran = DriveSheetSteps(ProgramPages(), {
+//       [](HWND sheet) { Click(ShowPage(sheet, 1), IDC_MODEMS_ADD); },
+//       [](HWND sheet) { PressSheetButton(sheet, PSBTN_OK); }});
+//   EXPECT_EQ(ran, 2u);  // 3: the sheet outlived the steps and was closed
 #pragma once
 #include <windows.h>
 
@@ -21,15 +24,10 @@ size_t DriveSheetSteps(const PageTable& table, const std::vector<SheetStep>& ste
 // One step that should close the sheet: true when it did.
 bool DriveSheet(const PageTable& table, const SheetStep& drive);
 
-// Dispatches this thread's messages for about `ms` milliseconds (real time),
-// or until `done` answers true.
-void PumpFor(unsigned ms, const std::function<bool()>& done = {});
-
 std::vector<std::string> TabTitles(HWND sheet);
 // The page shown, or null once the sheet has been closed.
 HWND CurrentPage(HWND sheet);
 void PressSheetButton(HWND sheet, int psbtn);  // PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW
 // Makes the page at `index` the current one (creating it) and returns it.
 HWND ShowPage(HWND sheet, int index);
-void Click(HWND dialog, int id);  // BM_CLICK once the control is shown
 }  // namespace tarvex::test
