@@ -317,7 +317,7 @@ TEST_F(UsersPage, EditTakesTheFirstSelectedUserWhereverTheFocusIs) {
   };
   auto editedName = [&] {
     std::string name;
-    bool opened = ClickAndDrive(page_, IDC_SMSUSERS_EDIT, "Edit User", [&](HWND dlg) {
+    bool opened = DriveModal([&] { Click(page_, IDC_SMSUSERS_EDIT); }, "Edit User", [&](HWND dlg) {
       name = GetText(dlg, IDC_USERINFO_NAME);
       Click(dlg, IDCANCEL);
     });
@@ -342,7 +342,7 @@ TEST_F(UsersPage, EditTakesTheFirstSelectedUserWhereverTheFocusIs) {
 
   SelectOnly({0, 2});
   focus(2);
-  bool opened = ClickAndDrive(page_, IDC_SMSUSERS_ADD, "Edit User", [](HWND dlg) {
+  bool opened = DriveModal([&] { Click(page_, IDC_SMSUSERS_ADD); }, "Edit User", [](HWND dlg) {
     SetText(dlg, IDC_USERINFO_NAME, "bob");
     Click(dlg, IDOK);
   });
