@@ -73,8 +73,27 @@ LRESULT FindFirst(UsersPage& p, const char* typed) {
   return found;
 }
 
+// The selected items in list order. The focused item answers at once; a
+// search through a 100,000-item list's states is made only for several
+// selected items, and stops at the last of them.
+std::vector<int> SelectedItems(HWND page) {
+  HWND list = List(page);
+  int count = (int)SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0);
+  std::vector<int> items;
+  if (count <= 0) return items;
+  int focused = (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED | LVNI_SELECTED);
+  if (count == 1 && focused >= 0) return {focused};
+  for (int i = (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); i >= 0;
+       i = (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)i, LVNI_SELECTED)) {
+    items.push_back(i);
+    if ((int)items.size() == count) break;
+  }
+  return items;
+}
+
 int FirstSelected(HWND page) {
-  return (int)SendMessageA(List(page), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+  std::vector<int> items = SelectedItems(page);
+  return items.empty() ? -1 : items.front();
 }
 
 // Selects and focuses one item. Only the items selected so far are cleared:
@@ -82,10 +101,7 @@ int FirstSelected(HWND page) {
 void Select(HWND page, int index) {
   LVITEMA none = {};
   none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  for (int i = FirstSelected(page); i >= 0; i = FirstSelected(page)) {
-    SendMessageA(List(page), LVM_SETITEMSTATE, (WPARAM)i, (LPARAM)&none);
-    if (FirstSelected(page) == i) break;  // a list that would not let go
-  }
+  for (int i : SelectedItems(page)) SendMessageA(List(page), LVM_SETITEMSTATE, (WPARAM)i, (LPARAM)&none);
   if (index < 0) return;
   LVITEMA it = {};
   it.stateMask = it.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -233,12 +249,10 @@ void OnDelete(HWND page) {
   if (AppMessageBox(page, question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
 
   std::vector<std::string> names;
-  int first = -1;
-  for (int i = FirstSelected(page); i >= 0;
-       i = (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)i, LVNI_SELECTED)) {
-    if (first < 0) first = i;
+  std::vector<int> selected = SelectedItems(page);
+  int first = selected.empty() ? -1 : selected.front();
+  for (int i : selected)
     if (const char* r = RecordAt(p, i)) names.push_back(NameOf(r));
-  }
   for (const std::string& name : names) {
     SMSDeleteUser(p.store, name.c_str());
     std::string dir = DirectoryOf(name);

@@ -163,6 +163,41 @@ std::string StoreHeader(const Store& s, bool* missing) {
   return header;
 }
 
+// Reads the store file straight into blocks of records, checking it as it
+// comes; a missing file gives no records and true.
+bool ReadStore(const std::string& path, Records* records, uint64_t* generation, bool* missing) {
+  records->Clear();
+  *generation = 0;
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (f == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    *missing = e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;  // no file, or no directory yet
+    return *missing;
+  }
+  *missing = false;
+  auto readExactly = [f](char* to, size_t n) {
+    while (n > 0) {
+      DWORD got = 0;
+      if (!ReadFile(f, to, (DWORD)std::min<size_t>(n, 1u << 24), &got, nullptr) || got == 0) return false;
+      to += got;
+      n -= got;
+    }
+    return true;
+  };
+  LARGE_INTEGER size = {};
+  std::string header(users::kHeaderSize, '\0');
+  users::StoreReader reader;
+  bool ok = GetFileSizeEx(f, &size) && size.QuadPart >= (LONGLONG)header.size() &&
+            readExactly(header.data(), header.size()) && reader.Begin(header, (uint64_t)size.QuadPart);
+  for (size_t n; ok && (n = reader.NextBlockSize()) > 0;) {
+    std::string block(n, '\0');
+    ok = readExactly(block.data(), n) && reader.Block(std::move(block));
+  }
+  CloseHandle(f);
+  return ok && reader.Finish(records, generation);
+}
+
 // Brings the records up to date with the files; called with a lock held.
 // When the store file is unchanged and the journal only grew, just the new
 // entries are applied.
@@ -201,10 +236,8 @@ void Refresh(Store& s) {
   s.journal.clear();
   s.records.Clear();
   s.storeGeneration = 0;
-  std::string bytes;
   bool storeMissing = false;
-  s.valid = journalOk && ReadOrMissing(s.path, &bytes, &storeMissing) &&
-            (storeMissing || users::Parse(bytes, &s.records, &s.storeGeneration));
+  s.valid = journalOk && ReadStore(s.path, &s.records, &s.storeGeneration, &storeMissing);
   if (!s.valid) {
     s.records.Clear();
     return;
@@ -349,30 +382,26 @@ bool FoldOnce(Store& s) {
       !users::ParseJournal(journalFile, &base, &entries))
     return false;
   if (!ReadOrMissing(s.path, &storeFile, &noStore)) return false;
-  users::Records current;
-  if (!noStore && !users::Parse(storeFile, &current, &storeGeneration)) return false;
+  std::string_view body;
+  if (!noStore && !users::ParseBody(storeFile, &body, &storeGeneration)) return false;
   if (storeGeneration != base) return false;  // an older journal: the next change rewrites it
   // the first kFoldAfter entries: the same fold whenever the thread gets to run
   entries = entries.substr(0, std::min(entries.size(), kFoldAfter * users::kEntrySize));
+  std::string folded;
+  if (!users::FoldEntries(body, entries, &folded)) return false;
   storeFile.clear();
   storeFile.shrink_to_fit();
-  std::string folded;
-  if (!users::FoldEntries(current.Bytes(), entries, &folded)) return false;
-  current.Clear();
-  users::Records next;
-  next.Assign(std::move(folded));
   uint64_t nextGeneration = base + 1;
   {
     RemoveAbandonedFiles(s);
     HANDLE f = CreateFileA(s.foldPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
-    std::string header = users::Header(next, nextGeneration);
+    std::string header = users::HeaderFor(folded, nextGeneration);
     // Written and flushed a piece at a time: a change flushing its journal
     // meanwhile then waits for one piece, not for the whole store.
     bool ok = WriteAll(f, header.data(), header.size());
-    const std::string& body = next.Bytes();
-    for (size_t at = 0; ok && at < body.size(); at += kFoldPiece) {
-      ok = WriteAll(f, body.data() + at, std::min(kFoldPiece, body.size() - at)) && FlushFileBuffers(f);
+    for (size_t at = 0; ok && at < folded.size(); at += kFoldPiece) {
+      ok = WriteAll(f, folded.data() + at, std::min(kFoldPiece, folded.size() - at)) && FlushFileBuffers(f);
       Sleep(1);
     }
     ok = ok && FlushFileBuffers(f);

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
+
+#include "base/text.h"
 
 namespace {
 using namespace tarvex::users;
@@ -198,5 +204,117 @@ TEST(UserStoreJournal, FoldingInOnePassMatchesApplyingOneByOne) {
   std::string out;
   EXPECT_FALSE(FoldEntries("", std::string(kEntrySize, 'X'), &out));
   EXPECT_FALSE(FoldEntries("", "A", &out));
+}
+}  // namespace
+
+namespace {
+using namespace tarvex::users;
+
+std::string Numbered(const char* prefix, int i, char mark) {
+  char name[32];
+  snprintf(name, sizeof name, "%s%05d", prefix, i);
+  std::string r(kRecordSize, '\0');
+  r.replace(0, strlen(name), name);
+  r[102] = mark;
+  return r;
+}
+
+// Thousands of records, so that blocks fill, split and empty: every index,
+// search and the file image agree with a plain sorted copy.
+TEST(UserRecordsInBlocks, ManyChangesKeepOrderIndexAndFileImage) {
+  std::mt19937 rng(3);
+  Records r;
+  std::map<std::string, char> expected;  // upper-cased name -> mark; names here differ in digits only
+  const int universe = 6 * (int)Records::kBlockRecords;
+  for (int step = 0; step < 20000; ++step) {
+    int i = (int)(rng() % universe);
+    char mark = (char)('a' + step % 26);
+    if (rng() % 4) {
+      ASSERT_TRUE(r.Add(Numbered(rng() % 2 ? "user" : "USER", i, mark).data()));
+      expected[Numbered("USER", i, 0).substr(0, 9)] = mark;
+    } else {
+      bool had = expected.erase(Numbered("USER", i, 0).substr(0, 9)) > 0;
+      ASSERT_EQ(r.Remove(RecordName(Numbered("user", i, 0).data())), had) << step;
+    }
+    if (step % 997 != 0) continue;
+    ASSERT_EQ(r.Count(), expected.size()) << step;
+    size_t k = 0;
+    for (const auto& [name, m] : expected) {
+      ASSERT_EQ(tarvex::CompareNoCase(RecordName(r.At(k)), name), 0) << step << " at " << k;
+      ASSERT_EQ(r.At(k)[102], m);
+      ASSERT_EQ(r.Find(name), (long)k);
+      ++k;
+    }
+  }
+  ASSERT_GT(r.Count(), 2 * Records::kBlockRecords);
+  std::string all = r.Bytes();
+  ASSERT_EQ(all.size(), r.Count() * kRecordSize);
+  for (size_t k = 0; k < r.Count(); ++k) ASSERT_EQ(all.compare(k * kRecordSize, kRecordSize, r.At(k), kRecordSize), 0);
+  std::string file = Serialise(r, 5);
+  EXPECT_EQ(file.substr(0, kHeaderSize), HeaderFor(all, 5));
+  Records back;
+  uint64_t gen = 0;
+  ASSERT_TRUE(Parse(file, &back, &gen));
+  EXPECT_EQ(gen, 5u);
+  EXPECT_EQ(back.Bytes(), all);
+  std::string_view body;
+  ASSERT_TRUE(ParseBody(file, &body, &gen));
+  EXPECT_EQ(body, all);
+  // type-ahead across block boundaries
+  auto first = expected.lower_bound("USER02");
+  EXPECT_EQ(r.FindFirst("user02"), (long)std::distance(expected.begin(), first));
+  EXPECT_EQ(r.FindFirst("user9"), -1);
+}
+
+TEST(UserStoreChecksum, PiecesGiveTheSameValueAsTheWhole) {
+  std::mt19937 rng(8);
+  std::string bytes(5000, '\0');
+  for (char& c : bytes) c = (char)rng();
+  for (size_t size : {0ul, 1ul, 7ul, 8ul, 9ul, 522ul, 5000ul}) {
+    std::string_view whole(bytes.data(), size);
+    for (int round = 0; round < 20; ++round) {
+      ChecksumBuilder sum(size);
+      for (size_t at = 0; at < size;) {
+        size_t n = std::min<size_t>(size - at, rng() % 20);
+        sum.Feed(whole.substr(at, n));
+        at += n;
+      }
+      EXPECT_EQ(sum.Value(), Checksum(whole)) << size;
+    }
+  }
+}
+
+// A file read block by block is refused for the same faults as a whole one,
+// also when the fault is where two blocks meet.
+TEST(UserStoreFile, ReaderRefusesFaultsAtBlockBoundaries) {
+  Records r;
+  for (int i = 0; i < 3 * (int)Records::kBlockRecords; ++i) r.Add(Numbered("u", i, 'x').data());
+  std::string good = Serialise(r, 2);
+  size_t edge = kHeaderSize + Records::kBlockRecords * kRecordSize;  // first record of the second block
+  auto withChecksum = [](std::string file) {
+    uint64_t sum = Checksum(std::string_view(file).substr(kHeaderSize));
+    for (int i = 0; i < 8; ++i) file[24 + i] = (char)(sum >> (8 * i));
+    return file;
+  };
+  std::string repeated = good;
+  repeated.replace(edge, kRecordSize, good, edge - kRecordSize, kRecordSize);  // same name as the record before
+  std::string swapped = good;
+  swapped.replace(edge - kRecordSize, kRecordSize, good, edge, kRecordSize);
+  swapped.replace(edge, kRecordSize, good, edge - kRecordSize, kRecordSize);
+  std::string flipped = good;
+  flipped[edge + 200] ^= 4;
+  for (const std::string& bad : {withChecksum(repeated), withChecksum(swapped), flipped}) {
+    Records back;
+    EXPECT_FALSE(Parse(bad, &back, nullptr));
+    EXPECT_EQ(back.Count(), 0u);
+    std::string_view body;
+    EXPECT_FALSE(ParseBody(bad, &body, nullptr));
+  }
+  StoreReader reader;
+  ASSERT_TRUE(reader.Begin(good, good.size()));
+  ASSERT_TRUE(reader.Block(good.substr(kHeaderSize, kRecordSize)));
+  Records back;
+  EXPECT_FALSE(reader.Finish(&back, nullptr)) << "records missing at the end";
+  EXPECT_FALSE(reader.Begin(good, good.size() + 1)) << "header does not fit the size";
 }
 }  // namespace

@@ -20,11 +20,15 @@ constexpr uint32_t kVersion = 1;
 std::string_view RecordName(const char* record);
 bool ValidRecord(const char* record);
 
-// Records in store order, kept in one block.
+// Records in store order, kept in blocks of a few hundred records: a change
+// moves the records of one block, not the whole store, and a block is read
+// straight from the file.
 class Records {
  public:
-  size_t Count() const { return data_.size() / kRecordSize; }
-  const char* At(size_t i) const { return data_.data() + i * kRecordSize; }
+  static constexpr size_t kBlockRecords = 512;
+
+  size_t Count() const { return count_; }
+  const char* At(size_t i) const;
   // Index of the user (ignoring case), or -1.
   long Find(std::string_view name) const;
   // First record whose name starts with text (ignoring case), or -1.
@@ -33,15 +37,64 @@ class Records {
   // without a valid name.
   bool Add(const char* record);
   bool Remove(std::string_view name);
-  const std::string& Bytes() const { return data_; }
+  // All records in one block of bytes, as the file holds them.
+  std::string Bytes() const;
+  // Visits the stored bytes block by block, in order.
+  template <typename Visit>
+  void ForEachBlock(Visit visit) const {
+    for (const std::string& b : blocks_) visit(std::string_view(b));
+  }
   // Takes records already in order (from FoldEntries).
-  void Assign(std::string bytes) { data_ = std::move(bytes); }
-  void Clear() { data_.clear(); }
+  void Assign(std::string_view bytes);
+  void Clear();
 
  private:
-  friend bool Parse(std::string_view, Records*, uint64_t*);
+  friend class StoreReader;
   size_t LowerBound(std::string_view name) const;
-  std::string data_;
+  // The block holding record i, and i's place in it.
+  size_t BlockOf(size_t i, size_t* within) const;
+  void Reindex();
+  std::vector<std::string> blocks_;
+  std::vector<size_t> starts_;  // index of each block's first record
+  size_t count_ = 0;
+};
+
+// Incremental form of Checksum: the same value for bytes fed in pieces.
+class ChecksumBuilder {
+ public:
+  explicit ChecksumBuilder(uint64_t totalSize);
+  void Feed(std::string_view bytes);
+  uint64_t Value() const;
+
+ private:
+  uint64_t h_;
+  unsigned char carry_[8];
+  size_t carried_ = 0;
+};
+
+// Reads a store file a block at a time, checking it like Parse: Begin with
+// the header and the file's size, then Block with each next piece of the
+// records (any size), then Finish.
+class StoreReader {
+ public:
+  // False for a header that is not whole and undamaged or that does not
+  // match the file size. How many record bytes follow is BodySize().
+  bool Begin(std::string_view header, uint64_t fileSize);
+  uint64_t BodySize() const { return bodySize_; }
+  // How many bytes the next block should hold (a whole number of records).
+  size_t NextBlockSize() const;
+  // False for a record without a name or out of order.
+  bool Block(std::string bytes);
+  // False unless every byte came and the checksum fits; the records then
+  // move to out.
+  bool Finish(Records* out, uint64_t* generation);
+
+ private:
+  uint64_t bodySize_ = 0, read_ = 0, checksum_ = 0, generation_ = 0;
+  ChecksumBuilder sum_{0};
+  std::string lastName_;
+  bool ok_ = false;
+  Records records_;
 };
 
 // The header for these records; the file is the header and then Bytes().
@@ -53,6 +106,11 @@ std::string Serialise(const Records& records, uint64_t generation);
 // match the count, a checksum mismatch, a record without a name, or records
 // out of order or repeated.
 bool Parse(std::string_view file, Records* out, uint64_t* generation);
+// The same checks without building records: the record bytes of a whole,
+// undamaged store file.
+bool ParseBody(std::string_view file, std::string_view* body, uint64_t* generation);
+// The header for a block of records in store order.
+std::string HeaderFor(std::string_view body, uint64_t generation);
 // The header's generation alone (0 when there is no valid header).
 uint64_t HeaderGeneration(std::string_view header);
 
@@ -68,7 +126,7 @@ std::string SerialiseJournal(uint64_t storeGeneration, std::string_view entries)
 // False for a damaged journal (the store then reads as damaged too).
 bool ParseJournal(std::string_view file, uint64_t* storeGeneration, std::string_view* entries);
 // Applies entries (a whole number of them) in order; false for an entry the
-// store cannot hold. Many entries are merged in one pass over the records.
+// store cannot hold.
 bool ApplyEntries(Records* records, std::string_view entries);
 // The records of `body` (a store's records, in order) with the entries
 // applied, built in one pass: what a fold writes. False for a bad entry.

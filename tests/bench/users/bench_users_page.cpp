@@ -3,7 +3,10 @@
 // page creation to first paint, scrolling through the whole list,
 // type-ahead to a name near the end, and the slowest of 1,000 adds, renames
 // and deletes made through the page's own buttons, the editor answered at
-// once (the time is the page's, from the click to the list redrawn).
+// once (the time is the page's, from the click to the list redrawn). Each
+// operation's time is also split into the editor window's life (created to
+// destroyed) and the rest, and the cost of one routing-key write into the
+// 1 MB PELDOR.INI is measured on its own.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -18,6 +21,8 @@
 #include "dialogs/DIALOG_SMSUSERS.h"
 #include "dialogs/DIALOG_USERINFO.h"
 #include "users/dialog_smsusers.h"
+#include "win/config.h"
+#include "win/ini.h"
 #include "win/msgbox.h"
 
 namespace {
@@ -30,10 +35,10 @@ double Ms() {
 
 void Line(const char* what, double ms, double goal) {
   if (goal <= 0) {
-    printf("  %-58s %9.2f ms\n", what, ms);
+    printf("  %-64s %9.2f ms\n", what, ms);
     return;
   }
-  printf("  %-58s %9.2f ms   goal < %g ms%s\n", what, ms, goal, ms < goal ? "" : "   MISSED");
+  printf("  %-64s %9.2f ms   goal < %g ms%s\n", what, ms, goal, ms < goal ? "" : "   MISSED");
 }
 
 void Pump() {
@@ -56,6 +61,25 @@ LRESULT CALLBACK AnswerEditor(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
+// The editor's life: from the creation of a top-level window during a click
+// to its destruction.
+HHOOK g_cbt = nullptr;
+HWND g_editor = nullptr;
+double g_editorStart = 0, g_editorTime = 0;
+LRESULT CALLBACK WatchEditor(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && !g_editor) {
+    const CBT_CREATEWNDA* c = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+    if (!(c->lpcs->style & WS_CHILD)) {
+      g_editor = (HWND)wParam;
+      g_editorStart = Ms();
+    }
+  } else if (code == HCBT_DESTROYWND && (HWND)wParam == g_editor) {
+    g_editorTime += Ms() - g_editorStart;
+    g_editor = nullptr;
+  }
+  return CallNextHookEx(g_cbt, code, wParam, lParam);
+}
+
 HWND List(HWND page) { return GetDlgItem(page, IDC_SMSUSERS_LIST); }
 
 void SelectOnly(HWND page, int index) {
@@ -69,12 +93,18 @@ void SelectOnly(HWND page, int index) {
   SendMessageA(List(page), LVM_SETITEMSTATE, (WPARAM)index, (LPARAM)&it);
 }
 
+struct Op {
+  double total, editor;
+};
+
 // One click of a page button, until the list has been redrawn.
-double Press(HWND page, int id) {
+Op Press(HWND page, int id) {
+  g_editor = nullptr;
+  g_editorTime = 0;
   double t = Ms();
   SendDlgItemMessageA(page, id, BM_CLICK, 0, 0);
   UpdateWindow(List(page));
-  return Ms() - t;
+  return {Ms() - t, g_editorTime};
 }
 
 std::string CellText(HWND page, int item) {
@@ -93,8 +123,8 @@ int main() {
   InitCommonControlsEx(&icc);
   tarvex::SetMessageBoxHook([](const tarvex::MessageBoxCall&) { return IDYES; });
   g_hook = SetWindowsHookExA(WH_CALLWNDPROCRET, AnswerEditor, nullptr, GetCurrentThreadId());
+  g_cbt = SetWindowsHookExA(WH_CBT, WatchEditor, nullptr, GetCurrentThreadId());
 
-  double t = Ms();
   PROPSHEETPAGEA psp = {};
   psp.dwSize = sizeof psp;
   psp.hInstance = GetModuleHandleA(nullptr);
@@ -106,6 +136,10 @@ int main() {
   h.pszCaption = "SMS Users";
   h.nPages = 1;
   h.ppsp = &psp;
+  // The first window of the process also pays for what every first window
+  // does under Wine (fonts, classes, the first read of PELDOR.INI); the page
+  // made a second time is what a running program pays when the tab is chosen.
+  double t = Ms();
   HWND sheet = (HWND)PropertySheetA(&h);
   HWND page = PropSheet_GetCurrentPageHwnd(sheet);
   UpdateWindow(sheet);
@@ -113,6 +147,13 @@ int main() {
   int count = (int)SendMessageA(List(page), LVM_GETITEMCOUNT, 0, 0);
   printf("SMS Users page, %d users:\n", count);
   Line("page created and first painted", ready, 200);
+  DestroyWindow(sheet);
+  Pump();
+  t = Ms();
+  sheet = (HWND)PropertySheetA(&h);
+  page = PropSheet_GetCurrentPageHwnd(sheet);
+  UpdateWindow(sheet);
+  Line("page created again and first painted (program running)", Ms() - t, 200);
 
   int perPage = std::max(1, (int)SendMessageA(List(page), LVM_GETCOUNTPERPAGE, 0, 0));
   double worstStep = 0;
@@ -123,7 +164,7 @@ int main() {
     UpdateWindow(List(page));
     worstStep = std::max(worstStep, Ms() - s);
   }
-  char label[96];
+  char label[128];
   snprintf(label, sizeof label, "scroll through the whole list, page by page (%d pages)", (count + perPage - 1) / perPage);
   Line(label, Ms() - t, 0);
   Line("  slowest page of the scroll", worstStep, 50);
@@ -138,7 +179,7 @@ int main() {
   Line("type-ahead to user09990 and show it", Ms() - t, 50);
 
   const int ops = 1000;
-  std::vector<double> adds, renames, deletes;
+  std::vector<Op> adds, renames, deletes;
   for (int i = 0; i < ops; ++i) {
     char name[32];
     snprintf(name, sizeof name, "user%06d-bench", (int)((i * 7919L) % 100000));
@@ -173,19 +214,50 @@ int main() {
     deletes.push_back(Press(page, IDC_SMSUSERS_DELETE));
     Pump();
   }
-  auto report = [&](const char* what, std::vector<double> v) {
-    if (v.empty()) return;
+  auto spread = [&](const char* what, std::vector<double> v, double goal) {
     std::sort(v.begin(), v.end());
     snprintf(label, sizeof label, "%s (median of %zu)", what, v.size());
     Line(label, v[v.size() / 2], 0);
+    snprintf(label, sizeof label, "%s (99th percentile)", what);
+    Line(label, v[v.size() * 99 / 100], 0);
     snprintf(label, sizeof label, "%s (slowest of %zu)", what, v.size());
-    Line(label, v.back(), 50);
+    Line(label, v.back(), goal);
+  };
+  auto report = [&](const char* what, const std::vector<Op>& ops) {
+    if (ops.empty()) return;
+    std::vector<double> total, editor, rest;
+    for (const Op& o : ops) {
+      total.push_back(o.total);
+      editor.push_back(o.editor);
+      rest.push_back(o.total - o.editor);
+    }
+    spread(what, total, 50);
+    std::string part = std::string("  of which the editor window");
+    if (*std::max_element(editor.begin(), editor.end()) > 0) spread(part.c_str(), editor, 0);
+    part = "  of which the page and the store";
+    spread(part.c_str(), rest, 0);
   };
   report("add a user through the page", adds);
   report("rename a user through the page", renames);
   report("delete a user through the page", deletes);
+
+  // One routing key written and deleted again in the 1 MB PELDOR.INI: what a
+  // rename or delete of a user with inbound routing adds.
+  std::vector<double> writes, removals;
+  for (int i = 0; i < 20; ++i) {
+    std::string key = "user" + std::to_string(50000 + i);
+    t = Ms();
+    tarvex::IniWrite(tarvex::App().iniPath, "Inbound SMS Routing", key.c_str(), "+4470000" + std::to_string(i));
+    writes.push_back(Ms() - t);
+    t = Ms();
+    tarvex::IniDeleteKey(tarvex::App().iniPath, "Inbound SMS Routing", key.c_str());
+    removals.push_back(Ms() - t);
+  }
+  spread("routing key written into the 1 MB PELDOR.INI", writes, 0);
+  spread("routing key deleted from the 1 MB PELDOR.INI", removals, 0);
   int left = (int)SendMessageA(List(page), LVM_GETITEMCOUNT, 0, 0);
   DestroyWindow(sheet);
+  UnhookWindowsHookEx(g_cbt);
   UnhookWindowsHookEx(g_hook);
   return adds.size() == ops && renames.size() == ops && deletes.size() == ops && left == count ? 0 : 1;
 }

@@ -303,4 +303,64 @@ TEST_F(UsersPage, AddInsertsTheUserAndTypeAheadFindsIt) {
   EXPECT_TRUE(again);
   EXPECT_EQ(Count(), 41);
 }
+// The page finds the selection through the focused item when it can; the
+// focus alone never decides which user is edited, and an add leaves only
+// the new user selected.
+TEST_F(UsersPage, EditTakesTheFirstSelectedUserWhereverTheFocusIs) {
+  FreshUsers();
+  for (const char* n : {"ann", "ben", "cat", "dan", "eve"}) ASSERT_TRUE(AddAccount(Account(n)));
+  Open();
+  auto focus = [&](int item) {
+    LVITEMA it = {};
+    it.stateMask = it.state = LVIS_FOCUSED;
+    SendMessageA(List(), LVM_SETITEMSTATE, (WPARAM)item, (LPARAM)&it);
+  };
+  auto editedName = [&] {
+    std::string name;
+    bool opened = DriveModal([&] { Click(page_, IDC_SMSUSERS_EDIT); }, "Edit User", [&](HWND dlg) {
+      name = GetText(dlg, IDC_USERINFO_NAME);
+      Click(dlg, IDCANCEL);
+    });
+    EXPECT_TRUE(opened);
+    return name;
+  };
+  struct Case {
+    std::initializer_list<int> selected;
+    int focused;
+    const char* edited;
+  } cases[] = {
+      {{3}, 1, "dan"},     // one selected, the focus on another user
+      {{3}, 3, "dan"},     // one selected and focused
+      {{1, 3}, 3, "ben"},  // several: the first in list order, not the focused one
+      {{2, 4}, 0, "cat"},
+  };
+  for (const Case& c : cases) {
+    SelectOnly(c.selected);
+    focus(c.focused);
+    EXPECT_EQ(editedName(), c.edited) << "focus on " << c.focused;
+  }
+
+  SelectOnly({0, 2});
+  focus(2);
+  bool opened = DriveModal([&] { Click(page_, IDC_SMSUSERS_ADD); }, "Edit User", [](HWND dlg) {
+    SetText(dlg, IDC_USERINFO_NAME, "bob");
+    Click(dlg, IDOK);
+  });
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(Count(), 6);
+  EXPECT_EQ(SendMessageA(List(), LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(List(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 2);
+  EXPECT_EQ(SendMessageA(List(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED), 2);
+  EXPECT_EQ(Cell(2, 0), "bob");
+
+  // a delete of the focused user selects the one that took its place
+  MessageBoxRecorder boxes;
+  boxes.Answer(IDYES);
+  Click(page_, IDC_SMSUSERS_DELETE);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"ann", "ben", "cat", "dan", "eve"}));
+  EXPECT_EQ(SendMessageA(List(), LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(List(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED | LVNI_FOCUSED), 2);
+  EXPECT_EQ(Cell(2, 0), "cat");
+}
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contracts/userstore.h"
+#include "dlls/userstore/core/user_store_image.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -199,6 +200,54 @@ TEST_F(UserStore, TruncatedOrDamagedFilesDoNotOpenAndAreLeftAlone) {
     }
     Spit(path, good);
   }
+  EXPECT_EQ(AllNames(Open()), names);
+}
+
+// The store file is read a block of records at a time: a store of several
+// blocks opens whole and in order, changes land on either side of a block's
+// edge, and a fault exactly where two blocks meet still keeps it closed.
+TEST_F(UserStore, StoreOfManyBlocksOpensWholeAndRefusesAFaultWhereBlocksMeet) {
+  namespace users = tarvex::users;
+  users::Records records;
+  std::vector<std::string> names;
+  for (int i = 0; i < 3 * (int)users::Records::kBlockRecords - 7; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "m%05d", i);
+    names.push_back(name);
+    ASSERT_TRUE(records.Add(Record(name, "full").data()));
+  }
+  const std::string good = users::Serialise(records, 3);
+  Spit(StorePath(), good);
+  HANDLE h = Open();
+  EXPECT_EQ(AllNames(h), names);
+  const size_t edge = users::Records::kBlockRecords;  // the first user of the second block
+  char rec[USER_RECORD_SIZE];
+  EXPECT_EQ(SMSFindFirstUserRecord(h, names[edge].c_str(), rec), (int)edge);
+  Add(h, names[edge - 1] + "x");  // sorts between the last of one block and the first of the next
+  ASSERT_TRUE(SMSDeleteUser(h, names[edge].c_str()));
+  ASSERT_TRUE(SMSDeleteUser(h, names[0].c_str()));
+  std::vector<std::string> changed(names.begin() + 1, names.end());
+  changed.insert(changed.begin() + (long)edge - 1, names[edge - 1] + "x");
+  changed.erase(changed.begin() + (long)edge);
+  EXPECT_EQ(AllNames(h), changed);
+  HANDLE other = Open(GENERIC_READ);
+  EXPECT_EQ(AllNames(other), changed);
+  EXPECT_EQ(SMSFindFirstUserRecord(other, (names[edge - 1] + "X").c_str(), rec), (int)edge - 1);
+  for (HANDLE x : open_) SMSCloseUserFile(x);
+  open_.clear();
+
+  // the same name on both sides of the edge, behind a checksum that fits
+  std::string repeated = good;
+  size_t at = users::kHeaderSize + edge * USER_RECORD_SIZE;
+  repeated.replace(at, USER_RECORD_SIZE, good, at - USER_RECORD_SIZE, USER_RECORD_SIZE);
+  uint64_t sum = users::Checksum(std::string_view(repeated).substr(users::kHeaderSize));
+  for (int i = 0; i < 8; ++i) repeated[24 + i] = (char)(sum >> (8 * i));
+  DeleteFileA(JournalPath().c_str());
+  Spit(StorePath(), repeated);
+  HANDLE x = nullptr;
+  EXPECT_FALSE(SMSOpenUserFile(&x, GENERIC_READ | GENERIC_WRITE));
+  EXPECT_EQ(Slurp(StorePath()), repeated);
+  Spit(StorePath(), good);
   EXPECT_EQ(AllNames(Open()), names);
 }
 
