@@ -26,6 +26,7 @@
 #include "win/ini.h"
 #include "win/msgbox.h"
 #include "win/window_text.h"
+#include "win/windows_version.h"
 
 namespace tarvex::modem {
 namespace {
@@ -317,16 +318,6 @@ bool RequiredField(HWND dlg, bool present, int id, const char* text) {
   return false;
 }
 
-bool WindowsVistaOrLater() {
-  OSVERSIONINFOA v = {};
-  v.dwOSVersionInfoSize = sizeof v;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  if (!GetVersionExA(&v)) return false;
-#pragma GCC diagnostic pop
-  return v.dwMajorVersion >= 6;
-}
-
 // The hourglass and the wait dialog while the test blocks; message boxes of
 // the test show the normal cursor, the hourglass returns after them.
 class TestInProgress {
@@ -367,7 +358,7 @@ void OnTest(HWND dlg, const MmsDialog& d) {
   if (!RequiredField(dlg, !gatewayText.empty(), IDC_MMS_GATEWAY, "Field is required!")) return;
   TestGateway gateway = GatewayForTest(gatewayText);
   if (!RequiredField(dlg, gateway.accepted, IDC_MMS_GATEWAY, "Invalid IP Address")) return;
-  if (WindowsVistaOrLater() &&
+  if (IsWindowsVistaOrLater() &&
       AppMessageBox(dlg, kAdminQuestion, MB_YESNOCANCEL | MB_ICONQUESTION | MB_TASKMODAL | MB_SETFOREGROUND) != IDYES)
     return;
 

@@ -11,18 +11,9 @@
 #include "dlls/userstore/profile.h"
 #include "win/file.h"
 #include "win/module_path.h"
+#include "win/windows_version.h"
 
 namespace {
-bool NtSixOrLater() {
-  OSVERSIONINFOA v = {};
-  v.dwOSVersionInfoSize = sizeof v;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  if (!GetVersionExA(&v)) return false;
-#pragma GCC diagnostic pop
-  return v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion >= 6;
-}
-
 std::string Expand(const char* text) {
   char buf[MAX_PATH * 4] = {};
   DWORD n = ExpandEnvironmentStringsA(text, buf, sizeof buf);
@@ -36,8 +27,8 @@ void Fill(char* buffer, const std::string& dir) { tarvex::CopyToBuffer(buffer, U
 
 // Fixed for the life of the process.
 const std::string& tarvex::ProgramData() {
-  static const std::string dir = tarvex::ProgramDataDirRule(NtSixOrLater(), Expand("%ALLUSERSPROFILE%"),
-                                                            tarvex::FileExists, tarvex::ProgramPath());
+  static const std::string dir = tarvex::ProgramDataDirRule(
+      tarvex::IsWindowsVistaOrLater(), Expand("%ALLUSERSPROFILE%"), tarvex::FileExists, tarvex::ProgramPath());
   return dir;
 }
 

@@ -18,7 +18,7 @@ std::string IniValue(const std::string& section, const std::string& key) {
 }
 
 bool IniHasKey(const std::string& section, const std::string& key) {
-  return IniRead(App().iniPath, section.c_str(), key.c_str(), "\x01absent", 32768) != "\x01absent";
+  return IniRead(App().iniPath, section.c_str(), key.c_str(), "\x01" "absent", 32768) != "\x01" "absent";
 }
 
 std::vector<std::string> IniSections() { return IniSectionNames(App().iniPath); }

@@ -107,7 +107,9 @@ TEST(UserStoreKill, AWriterKilledAtAnyPointLeavesTheOldStateOrTheNew) {
     int m = (int)added.size();
     EXPECT_TRUE(added.empty() || (*added.begin() == 0 && *added.rbegin() == m - 1))
         << "round " << round << ": " << m << " users, the last " << (added.empty() ? -1 : *added.rbegin());
-    if (ended) EXPECT_EQ(m, count);
+    if (ended) {
+      EXPECT_EQ(m, count);
+    }
     expected += (size_t)m;
     printf("  round %d: %d users added%s\n", round, m, ended ? " (ended before the kill)" : "");
     EXPECT_EQ((size_t)total, expected) << "round " << round;
