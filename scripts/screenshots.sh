@@ -45,7 +45,7 @@ printf 'AlertEMailQueueSize=1\r\n' >>"$scratch/PELDOR.INI"
 : >"$scratch/php-cgi.exe"
 # A few user accounts for the SMS Users page.
 cp "$build"/win/bin/fixtures/demousers/DEMOUSERS.EXE "$scratch"/
-(cd "$scratch" && "$top/scripts/wine-run" DEMOUSERS.EXE alice "Alice Liddell" bob "Bob Marley" \
+(cd "$scratch" && "$top/scripts/wine-run" DEMOUSERS.EXE alice "Alice Liddell" bob "Bob Hartmann" \
    webshop "Web shop orders" crm "CRM server" >/dev/null 2>&1) || echo "screenshots: no demo users" >&2
 rm -f "$scratch/DEMOUSERS.EXE"
 (cd "$scratch" && PHPRC="Z:${scratch//\//\\}" exec "$top/scripts/wine-run" TARVEXCFG.EXE >/dev/null 2>&1) &
