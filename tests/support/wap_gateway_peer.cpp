@@ -3,6 +3,8 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <cstdio>
+
 #include "tests/support/cimd_peer.h"
 
 namespace tarvex::test {
@@ -14,6 +16,8 @@ WapGatewayPeer::WapGatewayPeer(unsigned maxSeconds) {
     }
   unsigned admin = FreeLoopbackPort(), boxes = FreeLoopbackPort();
   originPort_ = FreeLoopbackPort();
+  char originHex[8] = {};
+  snprintf(originHex, sizeof originHex, "%04X", originPort_ & 0xFFFF);
   std::string cmd =
       "d=$(mktemp -d) && mkdir -p $d/www && printf 'hello wap\\n' >$d/www/hello.txt && "
       "printf 'group = core\\nadmin-port = " + std::to_string(admin) +
@@ -25,6 +29,9 @@ WapGatewayPeer::WapGatewayPeer(unsigned maxSeconds) {
       "python3 -m http.server " + std::to_string(originPort_) +
       " --bind 127.0.0.1 -d $d/www >$d/origin.out 2>&1 & h=$!; "
       "for i in $(seq 1 100); do grep -q '0100007F:23F0' /proc/net/udp && break; sleep 0.1; done; " +
+      // the origin listening too: a Get answered before it does comes back 502
+      "for i in $(seq 1 100); do grep -q '0100007F:" + originHex + " 00000000:0000 0A' /proc/net/tcp && break; "
+      "sleep 0.1; done; " +
       std::string(kWapbox) + " $d/kannel.conf >$d/wapbox.out 2>&1 & w=$!; " +
       // ready once a Get comes back (wapbox has met bearerbox, the origin listens)
       "python3 -c \"import socket,time\n"
