@@ -32,6 +32,16 @@ start_xvfb() {
   echo "winenv: no free display for Xvfb" >&2; exit 1
 }
 
+# Is the desktop process of this prefix up? (/proc only: no procps needed)
+desktop_running() {
+  local p
+  for p in /proc/[0-9]*; do
+    tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -q 'explorer.exe /desktop' || continue
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
 case $cmd in
 start)
   start_xvfb
@@ -52,6 +62,13 @@ start)
   # their output in a file: started by a test, they would inherit ctest's pipe
   # and keep it open until the test's time-out.
   $WINE cmd /c exit >>"$state/wineserver.log" 2>&1 </dev/null || true
+  # The same for the desktop process: Wine starts explorer.exe /desktop for the
+  # first program that opens a window and it lives as long as any program uses
+  # the desktop, so one started by a test held that test's pipe while the UI
+  # tests beside it ran (a passed test ended by the time-out). Started here it
+  # lasts until the server stops; a second one exits at once.
+  ( $WINE explorer.exe /desktop >>"$state/explorer.log" 2>&1 </dev/null & )
+  for _ in $(seq 100); do desktop_running && break; sleep 0.1; done
   ;;
 stop)
   $SERVER -k >/dev/null 2>&1 || true
