@@ -20,6 +20,8 @@
 #include "modem/system_reboot.h"
 #include "modem/wait_dialog.h"
 #include "service/connection_name.h"
+#include "smsc/connection_list.h"
+#include "smsc/ini_profile_store.h"
 #include "smsc/type_dialog.h"
 #include "win/config.h"
 #include "win/dialog_state.h"
@@ -77,13 +79,6 @@ MmsDialog* State(HWND dlg) { return DialogState<MmsDialog>(dlg); }
 
 std::string Read(const MmsDialog& d, const char* key, const char* def = "") {
   return IniRead(App().iniPath, d.section.c_str(), key, def, kValueBuffer);
-}
-
-void Write(const MmsDialog& d, const char* key, const std::string& value) {
-  if (value.empty())
-    IniDeleteKey(App().iniPath, d.section.c_str(), key);
-  else
-    IniWrite(App().iniPath, d.section.c_str(), key, value);
 }
 
 HWND Item(HWND dlg, int id) { return GetDlgItem(dlg, id); }
@@ -290,23 +285,38 @@ MmsRouting CheckedRouting(HWND dlg) {
   return {};
 }
 
+std::string SaveFailureText(const std::string& file) {
+  return "Unable to save the MMS settings to " + file +
+         "\r\n\r\nThe file cannot be written: it may be read-only, in use by another program, or the disk may be "
+         "full.  Nothing was changed; press OK again once the file can be written.";
+}
+
+// All keys or none: a file that refuses a write gets back what was written
+// before it, and the dialog stays open with the operator's input.
 void OnOk(HWND dlg, const MmsDialog& d) {
   auto field = [&](int id) { return ControlText(dlg, id, kValueBuffer - 1); };
-  Write(d, "MMSURL", MmsUrlForStore(field(IDC_MMS_URL)));
-  Write(d, "MMSRouting", MmsRoutingValue(CheckedRouting(dlg)));
+  smsc::PendingItems edits;
+  auto set = [&](const char* key, const std::string& value) { edits.push_back({key, value}); };
+  set("MMSURL", MmsUrlForStore(field(IDC_MMS_URL)));
+  set("MMSRouting", MmsRoutingValue(CheckedRouting(dlg)));
   if (IsChecked(dlg, IDC_MMS_USEDIAL)) {
-    Write(d, "UseDial", "Yes");
-    Write(d, "WAPGatewayIP", WapGatewayForStore(field(IDC_MMS_GATEWAY)));
+    set("UseDial", "Yes");
+    set("WAPGatewayIP", WapGatewayForStore(field(IDC_MMS_GATEWAY)));
     bool profileShown = Selection(dlg, IDC_MMS_CONNECTION) >= 0;
-    Write(d, "DialUpProfile", profileShown ? SelectedLine(dlg, IDC_MMS_CONNECTION) : d.storedProfile);
+    set("DialUpProfile", profileShown ? SelectedLine(dlg, IDC_MMS_CONNECTION) : d.storedProfile);
     std::string modem = Selection(dlg, IDC_MMS_MODEM) >= 0 ? SelectedLine(dlg, IDC_MMS_MODEM) : d.storedModem;
-    Write(d, "UseModem", modem == kNoModem ? std::string() : modem);
-    Write(d, "APN", field(IDC_MMS_APN));
-    Write(d, "APNLogin", field(IDC_MMS_LOGIN));
-    Write(d, "APNPass", field(IDC_MMS_PASSWORD));
+    set("UseModem", modem == kNoModem ? std::string() : modem);
+    set("APN", field(IDC_MMS_APN));
+    set("APNLogin", field(IDC_MMS_LOGIN));
+    set("APNPass", field(IDC_MMS_PASSWORD));
   } else {
-    Write(d, "UseDial", "No");
-    for (const char* key : kDialUpKeys) IniDeleteKey(App().iniPath, d.section.c_str(), key);
+    set("UseDial", "No");
+    for (const char* key : kDialUpKeys) set(key, "");
+  }
+  smsc::IniProfileStore store(App().iniPath);
+  if (!smsc::WriteKeysOrUndo(store, d.section, edits)) {
+    AppMessageBox(dlg, SaveFailureText(App().iniPath), MB_OK | MB_ICONERROR);
+    return;
   }
   EndDialog(dlg, 1);
 }

@@ -275,6 +275,13 @@ bool AppliedInPlace(std::string_view name, const std::optional<std::string>& sav
   return true;
 }
 
+bool WriteKeysOrUndo(ProfileStore& store, const std::string& section, const PendingItems& edits) {
+  Journal journal(store);
+  if (journal.EditKeys(section, store.ReadSection(section), edits)) return true;
+  journal.Undo();
+  return false;
+}
+
 std::string ApplyFailureText(const std::string& file) {
   return "Unable to save the SMSC connection settings to " + file +
          "\r\n\r\nThe file cannot be written: it may be read-only, in use by another program, or the disk may be "

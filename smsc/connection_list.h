@@ -79,6 +79,12 @@ struct ApplyError {
 bool AppliedInPlace(std::string_view name, const std::optional<std::string>& saveRoute,
                     const std::vector<ListEntry>& listed);
 
+// Writes `edits` into `section` key by key (an empty value deletes the key;
+// keys already holding their value are not written). When a write fails,
+// what was written is put back as far as the file allows and false is
+// returned, so a dialog can stay open with nothing half saved.
+bool WriteKeysOrUndo(ProfileStore& store, const std::string& section, const PendingItems& edits);
+
 // The one message shown when Apply could not write the file.
 std::string ApplyFailureText(const std::string& file);
 

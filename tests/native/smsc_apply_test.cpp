@@ -7,6 +7,7 @@
 #include "service/connection_name.h"
 #include "smsc/type_dialog_rules.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -18,7 +19,8 @@ class MemoryProfile : public ProfileStore {
   std::vector<std::pair<std::string, KeyValues>> sections;
   int writes = 0;
   int reads = 0;
-  std::string failOn;  // a section whose writes fail, as on a full disk
+  std::string failOn;   // a section whose writes fail, as on a full disk
+  std::string failKey;  // a key whose writes fail (the file locked between two writes)
 
   KeyValues* Find(const std::string& name) {
     for (auto& [n, kv] : sections)
@@ -43,7 +45,7 @@ class MemoryProfile : public ProfileStore {
   }
   bool WriteKey(const std::string& s, const std::string& k, const std::string& v) override {
     ++writes;
-    if (failOn == s) return false;
+    if (failOn == s || failKey == k) return false;
     KeyValues* kv = Find(s);
     if (!kv) kv = &sections.emplace_back(s, KeyValues{}).second;
     for (auto& [key, value] : *kv)
@@ -56,7 +58,7 @@ class MemoryProfile : public ProfileStore {
   }
   bool DeleteKey(const std::string& s, const std::string& k) override {
     ++writes;
-    if (failOn == s) return false;
+    if (failOn == s || failKey == k) return false;
     if (KeyValues* kv = Find(s))
       for (auto it = kv->begin(); it != kv->end(); ++it)
         if (tarvex::EqualsNoCase(it->first, k)) {
@@ -360,5 +362,28 @@ TEST(SmscApply, UntouchedConnectionsCostNoReadOfTheirSections) {
   ApplyConnections(p, entries);
   EXPECT_EQ(p.reads, 1);  // section PELDOR only
   EXPECT_EQ(p.writes, 0);
+}
+TEST(SmscApply, KeysWrittenAllOrNone) {
+  const KeyValues before = {{"MMSURL", "old"}, {"UseDial", "Yes"}, {"APN", "internet"}, {"Other", "x"}};
+  const PendingItems edits = {{"MMSURL", "new"}, {"UseDial", "No"}, {"APN", ""}, {"APNPass", "pw"}};
+  auto sorted = [](KeyValues kv) {
+    std::sort(kv.begin(), kv.end());
+    return kv;
+  };
+  // a write refused part-way (a key written, a key changed, a key deleted
+  // before it) leaves the section's values as they were (a deleted key comes
+  // back at the end)
+  for (const char* failing : {"MMSURL", "UseDial", "APN", "APNPass"}) {
+    SCOPED_TRACE(failing);
+    MemoryProfile p;
+    p.sections = {{"Modem - COM1:", before}};
+    p.failKey = failing;
+    EXPECT_FALSE(WriteKeysOrUndo(p, "Modem - COM1:", edits));
+    EXPECT_EQ(sorted(p.sections[0].second), sorted(before));
+  }
+  MemoryProfile p;
+  p.sections = {{"Modem - COM1:", before}};
+  EXPECT_TRUE(WriteKeysOrUndo(p, "Modem - COM1:", edits));
+  EXPECT_EQ(p.sections[0].second, (KeyValues{{"MMSURL", "new"}, {"UseDial", "No"}, {"Other", "x"}, {"APNPass", "pw"}}));
 }
 }  // namespace

@@ -33,6 +33,7 @@
 #include "tests/support/process_setup.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_sheet.h"
+#include "tests/support/unwritable_file.h"
 #include "tests/support/user_accounts.h"
 #include "tests/support/window_driver.h"
 #include "tests/support/window_shot.h"
@@ -828,6 +829,38 @@ TEST_F(MmsSettings, DialogReturnsOneAfterOk) {
   r = DialogBoxParamA(GetModuleHandleA(nullptr), "DIALOG_MMSSETTINGS", nullptr, tarvex::modem::MmsSettingsDialogProc,
                       (LPARAM)name.c_str());
   EXPECT_EQ(r, 0);
+}
+
+TEST_F(MmsSettings, FileThatCannotBeWrittenKeepsTheDialogOpenAndTheFileAsItWas) {
+  WriteIni("[PELDOR]\r\nModem1=Acme GPRS\r\n" + ModemSection("Acme GPRS", "MMSURL=old\r\nUseDial=No\r\n"));
+  const std::string before = IniText();
+  std::string name = "Acme GPRS";
+  MessageBoxRecorder boxes;
+  UnwritableFile locked(tarvex::App().iniPath);
+  ASSERT_TRUE(locked.held());
+  bool openAfterRefusal = false;
+  std::string fileAfterRefusal;
+  WindowDriver driver;
+  driver.When("MMS Settings", [&](HWND d) {
+    SetText(d, IDC_MMS_URL, "http://mms.new/");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    openAfterRefusal = IsWindowVisible(d) != FALSE;
+    fileAfterRefusal = IniText();
+    locked.Release();
+    PostClick(d, IDOK);  // the same input, once the file can be written
+  });
+  INT_PTR r = DialogBoxParamA(GetModuleHandleA(nullptr), "DIALOG_MMSSETTINGS", nullptr,
+                              tarvex::modem::MmsSettingsDialogProc, (LPARAM)name.c_str());
+  EXPECT_EQ(driver.Pending(), 0u);
+  EXPECT_TRUE(openAfterRefusal);
+  EXPECT_EQ(fileAfterRefusal, before);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "Unable to save the MMS settings to " + tarvex::App().iniPath +
+                                     "\r\n\r\nThe file cannot be written: it may be read-only, in use by another "
+                                     "program, or the disk may be full.  Nothing was changed; press OK again once "
+                                     "the file can be written.");
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(IniValue("Modem - Acme GPRS", "MMSURL"), "mms.new/");
 }
 
 // Pictures of the dialog and of the wait dialog, saved only when
