@@ -109,11 +109,15 @@ void Select(HWND page, int index) {
   SendMessageA(List(page), LVM_ENSUREVISIBLE, (WPARAM)index, FALSE);
 }
 
+// The list shows the store again. Setting the count costs a scroll-bar
+// update (about 10 ms under Wine), so a change that keeps it, as a rename
+// does, only repaints.
 void Refresh(HWND page) {
   UsersPage& p = *Of(page);
   int count = SMSGetRecordCount(p.store);
   p.cachedIndex = -1;
-  SendMessageA(List(page), LVM_SETITEMCOUNT, (WPARAM)count, LVSICF_NOSCROLL);
+  if (count != (int)SendMessageA(List(page), LVM_GETITEMCOUNT, 0, 0))
+    SendMessageA(List(page), LVM_SETITEMCOUNT, (WPARAM)count, LVSICF_NOSCROLL);
   InvalidateRect(List(page), nullptr, FALSE);
 }
 

@@ -4,9 +4,10 @@
 // type-ahead to a name near the end, and the slowest of 1,000 adds, renames
 // and deletes made through the page's own buttons, the editor answered at
 // once (the time is the page's, from the click to the list redrawn). Each
-// operation's time is also split into the editor window's life (created to
-// destroyed) and the rest, and the cost of one routing-key write into the
-// 1 MB PELDOR.INI is measured on its own.
+// operation's time is also split into the editor (from the click until its
+// window is gone: Wine's dialog creation and destruction, the form filled
+// and read back) and what the page and the store do after OK; the cost of
+// one routing-key write into the 1 MB PELDOR.INI is measured on its own.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -49,35 +50,23 @@ void Pump() {
   }
 }
 
-// What the editor gets when it opens: a name to type, then OK.
+// What the editor gets when it opens: a name to type, then OK. The moment
+// its window has been destroyed ends the editor's share of a click.
 std::string g_typeName;
 HHOOK g_hook = nullptr;
+HWND g_editor = nullptr;
+double g_editorGone = 0;
 LRESULT CALLBACK AnswerEditor(int code, WPARAM wParam, LPARAM lParam) {
   const CWPRETSTRUCT* c = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
   if (code == HC_ACTION && c->message == WM_INITDIALOG && GetDlgItem(c->hwnd, IDC_USERINFO_NAME)) {
+    g_editor = c->hwnd;
     SetDlgItemTextA(c->hwnd, IDC_USERINFO_NAME, g_typeName.c_str());
     PostMessageA(c->hwnd, WM_COMMAND, IDOK, 0);
-  }
-  return CallNextHookEx(g_hook, code, wParam, lParam);
-}
-
-// The editor's life: from the creation of a top-level window during a click
-// to its destruction.
-HHOOK g_cbt = nullptr;
-HWND g_editor = nullptr;
-double g_editorStart = 0, g_editorTime = 0;
-LRESULT CALLBACK WatchEditor(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND && !g_editor) {
-    const CBT_CREATEWNDA* c = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
-    if (!(c->lpcs->style & WS_CHILD)) {
-      g_editor = (HWND)wParam;
-      g_editorStart = Ms();
-    }
-  } else if (code == HCBT_DESTROYWND && (HWND)wParam == g_editor) {
-    g_editorTime += Ms() - g_editorStart;
+  } else if (code == HC_ACTION && c->message == WM_NCDESTROY && c->hwnd == g_editor) {
+    g_editorGone = Ms();
     g_editor = nullptr;
   }
-  return CallNextHookEx(g_cbt, code, wParam, lParam);
+  return CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
 HWND List(HWND page) { return GetDlgItem(page, IDC_SMSUSERS_LIST); }
@@ -100,11 +89,12 @@ struct Op {
 // One click of a page button, until the list has been redrawn.
 Op Press(HWND page, int id) {
   g_editor = nullptr;
-  g_editorTime = 0;
+  g_editorGone = 0;
   double t = Ms();
   SendDlgItemMessageA(page, id, BM_CLICK, 0, 0);
   UpdateWindow(List(page));
-  return {Ms() - t, g_editorTime};
+  double end = Ms();
+  return {end - t, g_editorGone > 0 ? g_editorGone - t : 0};
 }
 
 std::string CellText(HWND page, int item) {
@@ -123,7 +113,6 @@ int main() {
   InitCommonControlsEx(&icc);
   tarvex::SetMessageBoxHook([](const tarvex::MessageBoxCall&) { return IDYES; });
   g_hook = SetWindowsHookExA(WH_CALLWNDPROCRET, AnswerEditor, nullptr, GetCurrentThreadId());
-  g_cbt = SetWindowsHookExA(WH_CBT, WatchEditor, nullptr, GetCurrentThreadId());
 
   PROPSHEETPAGEA psp = {};
   psp.dwSize = sizeof psp;
@@ -232,10 +221,8 @@ int main() {
       rest.push_back(o.total - o.editor);
     }
     spread(what, total, 50);
-    std::string part = std::string("  of which the editor window");
-    if (*std::max_element(editor.begin(), editor.end()) > 0) spread(part.c_str(), editor, 0);
-    part = "  of which the page and the store";
-    spread(part.c_str(), rest, 0);
+    if (*std::max_element(editor.begin(), editor.end()) > 0) spread("  of which the editor, opened to gone", editor, 0);
+    spread("  of which the page and the store", rest, 50);
   };
   report("add a user through the page", adds);
   report("rename a user through the page", renames);
@@ -257,7 +244,6 @@ int main() {
   spread("routing key deleted from the 1 MB PELDOR.INI", removals, 0);
   int left = (int)SendMessageA(List(page), LVM_GETITEMCOUNT, 0, 0);
   DestroyWindow(sheet);
-  UnhookWindowsHookEx(g_cbt);
   UnhookWindowsHookEx(g_hook);
   return adds.size() == ops && renames.size() == ops && deletes.size() == ops && left == count ? 0 : 1;
 }
