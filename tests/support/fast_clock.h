@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -26,5 +27,23 @@ class FastClock : public Clock {
   uint64_t factor_;
   uint64_t start_;
   uint64_t slept_ = 0;
+};
+
+// A clock whose sleeps take 1/`divisor` of their time for real while the
+// time advances in full, so another thread or process can act while a
+// library's 60 s wait, polled in steps, runs in well under a second. Not
+// installed by itself: hand it to the library under test.
+class ScaledSleepClock : public Clock {
+ public:
+  explicit ScaledSleepClock(uint32_t divisor) : divisor_(divisor) {}
+  uint64_t NowMs() override { return now_; }
+  void SleepMs(uint32_t ms) override {
+    Sleep(ms / divisor_);
+    now_ += ms;
+  }
+  std::atomic<uint64_t> now_{1000000};
+
+ private:
+  uint32_t divisor_;
 };
 }  // namespace tarvex::test

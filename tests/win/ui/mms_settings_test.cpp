@@ -31,6 +31,8 @@
 #include "tests/support/modem_sim.h"
 #include "tests/support/msgbox_recorder.h"
 #include "tests/support/process_setup.h"
+#include "tests/support/services.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_sheet.h"
 #include "tests/support/unwritable_file.h"
@@ -156,27 +158,10 @@ class MmsSettings : public ::testing::Test {
     tarvex::modem::SetExitWindowsHook([](unsigned) { return false; });
     Library("Connections=Modem: Acme GPRS|Office VPN\r\n"
             "[Connection Office VPN]\r\nUser=vpnuser\r\nPassword=vpnpass\r\nModem=COM5:\r\n");
-    RemoveDirectoryTree(ProgramDirForTests() + "VASPOUT");
+    RemoveTree(ProgramDirForTests() + "VASPOUT");
   }
   // the real request stays out of reach for the whole program
   void TearDown() override { tarvex::modem::SetExitWindowsHook([](unsigned) { return false; }); }
-
-  static void RemoveDirectoryTree(const std::string& dir) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        std::string n = fd.cFileName;
-        if (n == "." || n == "..") continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-          RemoveDirectoryTree(dir + "\\" + n);
-        else
-          DeleteFileA((dir + "\\" + n).c_str());
-      } while (FindNextFileA(h, &fd));
-      FindClose(h);
-    }
-    RemoveDirectoryA(dir.c_str());
-  }
 
   // A connection section that receives MMS, so the modem dialog's button is on.
   static std::string ModemSection(const std::string& name, const std::string& keys) {
@@ -223,25 +208,18 @@ class MmsSettings : public ::testing::Test {
     EXPECT_EQ(driver.Pending(), 0u);
     return opened;
   }
-
-  static std::string IniText() {
-    std::ifstream in(tarvex::App().iniPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
 };
 
 TEST_F(MmsSettings, ComPortWithoutMmsUrlWarnsAndNoWritesNothing) {
   for (int answer : {IDNO, IDCANCEL}) {
     WriteIni("[PELDOR]\r\nModem1=COM3:\r\n" + ModemSection("COM3:", "UseDial=Yes\r\nAPN=keep\r\n"));
-    std::string before = IniText();
+    std::string before = ReadText(tarvex::App().iniPath);
     MessageBoxRecorder boxes;
     boxes.Answer(answer);
     EXPECT_FALSE(RunMmsMayRefuse("COM3:")) << answer;
     ASSERT_EQ(Texts(boxes), Lines{kComWarning});
     EXPECT_EQ(boxes.calls[0].type, UINT(MB_YESNOCANCEL | MB_ICONWARNING));
-    EXPECT_EQ(IniText(), before);
+    EXPECT_EQ(ReadText(tarvex::App().iniPath), before);
   }
 }
 
@@ -833,7 +811,7 @@ TEST_F(MmsSettings, DialogReturnsOneAfterOk) {
 
 TEST_F(MmsSettings, FileThatCannotBeWrittenKeepsTheDialogOpenAndTheFileAsItWas) {
   WriteIni("[PELDOR]\r\nModem1=Acme GPRS\r\n" + ModemSection("Acme GPRS", "MMSURL=old\r\nUseDial=No\r\n"));
-  const std::string before = IniText();
+  const std::string before = ReadText(tarvex::App().iniPath);
   std::string name = "Acme GPRS";
   MessageBoxRecorder boxes;
   UnwritableFile locked(tarvex::App().iniPath);
@@ -845,7 +823,7 @@ TEST_F(MmsSettings, FileThatCannotBeWrittenKeepsTheDialogOpenAndTheFileAsItWas) 
     SetText(d, IDC_MMS_URL, "http://mms.new/");
     SendMessageA(d, WM_COMMAND, IDOK, 0);
     openAfterRefusal = IsWindowVisible(d) != FALSE;
-    fileAfterRefusal = IniText();
+    fileAfterRefusal = ReadText(tarvex::App().iniPath);
     locked.Release();
     PostClick(d, IDOK);  // the same input, once the file can be written
   });

@@ -33,17 +33,6 @@
 namespace {
 using namespace tarvex::test;
 
-// Sleeps a twentieth of their time for real: the stand-in, polling every
-// 100 ms, can answer a request while a 60 s wait runs in 3 s.
-class ShortSleepClock : public tarvex::Clock {
- public:
-  uint64_t NowMs() override { return now_; }
-  void SleepMs(uint32_t ms) override {
-    Sleep(ms / 20);
-    now_ += ms;
-  }
-  uint64_t now_ = 1000000;
-};
 
 bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
@@ -126,7 +115,8 @@ TEST_F(ModemSharing, GatewayHandsTheModemOverWhenAsked) {
   ASSERT_TRUE(gateway.running);
   ASSERT_TRUE(Tell("yieldmodem com59"));
   ASSERT_TRUE(WaitForText(log_, "modem held COM59")) << ReadText(log_);
-  ShortSleepClock libraryClock;
+  // the stand-in, polling every 100 ms, can answer while a 60 s wait runs in 3 s
+  ScaledSleepClock libraryClock(20);
   setClock_(&libraryClock);
   Open();
   MessageBoxRecorder boxes;

@@ -21,24 +21,14 @@
 #include "contracts/userstore.h"
 #include "tests/support/cimd_peer.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fast_clock.h"
 #include "tests/support/modem_sim.h"
+#include "tests/support/services.h"
 #include "tests/support/wap_gateway_peer.h"
 #include "tests/support/winsock_env.h"
 
 namespace {
 using namespace tarvex::test;
-
-// A clock whose sleeps take a thousandth of their time for real, so another
-// thread can act while a 60 s wait runs in well under a second.
-class SteppingClock : public tarvex::Clock {
- public:
-  uint64_t NowMs() override { return now_; }
-  void SleepMs(uint32_t ms) override {
-    Sleep(ms / 100 ? 1 : 0);
-    now_ += ms;
-  }
-  std::atomic<uint64_t> now_{1000000};
-};
 
 bool OnWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
@@ -131,7 +121,7 @@ TEST_F(WapDialTest, HolderThatYieldsOnRequestHandsTheModemOver) {
   std::atomic<bool> held{false}, release{false};
   std::thread holder = Holder("Nokia 30", held, release, true);
   while (!held) Sleep(1);
-  SteppingClock clock;
+  ScaledSleepClock clock(100);  // the library polls every 100 ms: 1 ms each for real
   setClock_(&clock);
   DWORD value = 0;
   UINT_PTR h = lib_.Allocate("NOKIA 30", 60, &value);
@@ -228,8 +218,9 @@ TEST_F(WapDialTest, ListHoldsEntriesThenGprsModems) {
   DestroyWindow(list);
   for (const Modem& m : modems) RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(cls) + "\\" + m.sub).c_str());
   EXPECT_EQ(added, int(lines.size()));
-  if (OnWine())
+  if (OnWine()) {
     EXPECT_EQ(lines, (std::vector<std::string>{"Modem: Siemens MC35i GPRS Modem", "Modem: Standard 33600 bps Modem #2"}));
+  }
 }
 
 TEST_F(WapDialTest, EntryDetails) {
@@ -253,7 +244,9 @@ TEST_F(WapDialTest, DialResultsKeepTheirMeaning) {
   // never "connected" nor "gateway unreachable" for a dial that did not connect
   EXPECT_NE(r, 0);
   EXPECT_NE(r, 1);
-  if (OnWine()) EXPECT_EQ(r, -1);  // Wine's RasDial answers ERROR_INVALID_FUNCTION
+  if (OnWine()) {
+    EXPECT_EQ(r, -1);  // Wine's RasDial answers ERROR_INVALID_FUNCTION
+  }
   r = lib_.RasDial("Modem: Nokia 30", "", "", "", "127.0.0.1");
   EXPECT_NE(r, 0);
   EXPECT_NE(r, 1);
@@ -264,7 +257,9 @@ TEST_F(WapDialTest, ErrorTexts) {
   ASSERT_NE(lib_.RasGetErrorString, nullptr);
   char buf[512] = "x";
   EXPECT_EQ(lib_.RasGetErrorString(678, buf, sizeof buf), 0);
-  if (OnWine()) EXPECT_STREQ(buf, "The remote computer did not respond.");
+  if (OnWine()) {
+    EXPECT_STREQ(buf, "The remote computer did not respond.");
+  }
   EXPECT_GT(strlen(buf), 0u);
   char small[5] = "xxxx";
   EXPECT_EQ(lib_.RasGetErrorString(678, small, sizeof small), 0);
@@ -364,13 +359,6 @@ TEST_F(WapDialTest, DriverInitStringOfTheModemClass) {
 }  // namespace
 
 namespace {
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST_F(WapDialTest, DebugLogFollowsTheSwitch) {
   char data[USERSTORE_PATH_SIZE + 1] = {}, logs[USERSTORE_PATH_SIZE + 1] = {};
   GetProgramDataDirectory(data);
@@ -383,7 +371,7 @@ TEST_F(WapDialTest, DebugLogFollowsTheSwitch) {
     UINT_PTR h = lib_.Allocate(value[0] == 'Y' ? "COM76:" : "COM77:", 60, nullptr);
     lib_.Release(h);
   }
-  std::string text = Slurp(log);
+  std::string text = ReadText(log);
   EXPECT_NE(text.find("allocate COM76 within 60 s: free"), std::string::npos) << text;
   EXPECT_NE(text.find("release COM76"), std::string::npos) << text;
   EXPECT_EQ(text.find("COM77"), std::string::npos) << text;
