@@ -137,12 +137,10 @@ void FillModemsUsed(HWND dlg) {
   ListDataModems(dlg, IDC_MMS_MODEM);
   std::vector<std::string> dataModems = ComboLines(combo);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  std::vector<std::string> listValues;
-  for (unsigned n = 1;; ++n) {
-    std::string value = IniRead(App().iniPath, smsc::kGlobalSection, smsc::ListKey(n).c_str(), "", kValueBuffer);
-    if (value.empty()) break;
-    listValues.push_back(value);
-  }
+  // the connection list as the SMSC page reads it, gaps and all
+  std::vector<std::string> listValues = smsc::LoadConnectionNames([](unsigned n) {
+    return IniRead(App().iniPath, smsc::kGlobalSection, smsc::ListKey(n).c_str(), "", kValueBuffer);
+  });
   ModemUsedLines lines = ModemUsedList(dataModems, listValues, SerialPortCandidates(SerialPortOpens));
   for (const std::string& line : lines.sorted) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)line.c_str());
   // a sorted combo still keeps lines inserted at the end where they are put

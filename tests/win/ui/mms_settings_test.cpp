@@ -277,6 +277,15 @@ TEST_F(MmsSettings, FreeSerialPortsFollowTheSortedLines) {
   }));
 }
 
+TEST_F(MmsSettings, ModemsPastAGapInTheListAreOffered) {
+  WriteIni("[PELDOR]\r\nModem1=Acme GPRS\r\nModem3=COM91:\r\n" + ModemSection("Acme GPRS", "MMSURL=x\r\n"));
+  EXPECT_TRUE(RunMms("Acme GPRS", [](HWND d) {
+    Lines m = ComboItems(d, IDC_MMS_MODEM);
+    EXPECT_EQ(std::count(m.begin(), m.end(), "COM91:"), 1) << testing::PrintToString(m);
+    PostClick(d, IDCANCEL);
+  }));
+}
+
 TEST_F(MmsSettings, OkWritesTheKeysInTheirStoredForms) {
   struct Case {
     const char* what;
